@@ -1,0 +1,122 @@
+// DATABASE: the record store. One file holds one table: a 52-byte header, a table of
+// 44-byte column descriptors and a run of fixed-size record slots, each a status byte
+// followed by the record data. The object gives access by record number through a read
+// cache, keeps one result set with a cursor (queries, sorting), and whole-file
+// operations (compress, export, load). No exceptions: 0 / a count / 1 from Read on
+// success, -1 on failure with the code kept for GetLastError; cursor steps return null.
+// One thread at a time per object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "db/db_types.h"
+
+class DATABASE {
+public:
+    explicit DATABASE(const char* path = nullptr);
+    ~DATABASE();
+    DATABASE(const DATABASE&) = delete;
+    DATABASE& operator=(const DATABASE&) = delete;
+
+    // File and record access.
+    int Create(const char* path, const char* description, int numColumns, COLUMN_ENTRY* columns);
+    int Open(const char* path);
+    int Read(long record, void* data);
+    int UnBufferedRead(long record, void* data);
+    int Write(long record, const void* data);
+    int Update(const void* data);
+    long Append(const void* data);
+    int Delete(long record);
+    int UnDelete(long record);
+    int Lock(long record);
+    int IsLocked(long record);
+    int UnLock(long record);
+    int GetColumnInfo(int index, COLUMN_ENTRY* out);
+    int GetHeaderInfo(DATABASE_HEADER* out);
+    long GetNumberOfActiveRecords();
+    int SetImmediateHeaderWrite(int on);
+    int SetReadCache(int kilobytes);
+    int SetCaseSensitivity(int on);
+    int SetByteOutputFormat(int format);
+    int GetLastError(char* text);
+
+    // Result set and cursor.
+    long QueryReset();
+    void* QueryGetFirst(long* record);
+    void* QueryGetNext(long* record);
+    void* QueryGetLast(long* record);
+    void* QueryGetPrev(long* record);
+    void* QueryGetXXX(long start, long step, long* record);
+    int IsQueryActive();
+    long ConvertPhysToLogRecordNumber(long record);
+
+    // Query statements.
+    long Query(const char* statement, int kind);
+    long QueryRefresh();
+    int ParseQueryStatement(const char* statement, char* name, char* op, char* value);
+    int CompareStringVals(int op, const char* text, const char* value);
+
+    // Sorting and query update.
+    int SortBy(const char* column, int unused);
+    long QueryUpdate(const char* statement);
+
+    // Compress, load and export.
+    int Compress(int unused);
+    long Export(const char* path, int all, const char* delimiter);
+    long Load(const char* path, const char* delimiters);
+    // Fills line (lineSize bytes) with the text line of record; a line that does not
+    // fit is cut at lineSize - 1 bytes, always NUL-terminated.
+    void FormatRecordData(char* line, size_t lineSize, const char* record, const char* delimiter);
+    long CalculateIOBufferSize();
+
+    // Date and time helpers.
+    void SetToCurrentDate(dbDATE* date);
+    void SetToCurrentTime(dbTIME* time);
+    int CompareDates(const dbDATE* a, const dbDATE* b);
+    int CompareTimes(const dbTIME* a, const dbTIME* b);
+    void ConvertTo12HourTime(const dbTIME* in, dbTIME* out);
+    int GetFormattedDateString(const dbDATE* date, char* out, int format);
+    int GetFormattedTimeString(const dbTIME* time, char* out, int format);
+
+private:
+    int WriteDbHeader();
+    int AdjustColumnSize(COLUMN_ENTRY* column);
+    void GetNextSortSlots(long* first, long* second);
+    int SetError(int code);  // stores code in LastError, returns -1
+    long FindColumn(const char* name);  // index of the column, or -1
+
+    // The header, as in the file.
+    float Version = 0;
+    char Description[32] = {};
+    int32_t NumberOfRecords = 0;
+    int32_t NumberOfDeletedRecords = 0;
+    int16_t NumberOfColumns = 0;
+    int16_t RecordSize = 0;
+    int32_t Reserved = 0;
+
+    COLUMN_ENTRY* ColumnTable = nullptr;
+    char FileName[DB_MAX_PATH] = {};
+    FILE* DbFile = nullptr;
+    int32_t* ResultSet = nullptr;
+    int32_t ResultSize = 0;
+    int32_t SelectedCount = 0;
+    int32_t Cursor = 0;
+    unsigned char* RecordBuffer = nullptr;
+    char LastStatement[256] = {};
+    int Sorted = 0;
+    int ImmediateHeaderWrite = 1;
+    int CaseSensitive = 0;
+    unsigned char* CacheBuffer = nullptr;
+    char* FoldBuffer1 = nullptr;
+    char* FoldBuffer2 = nullptr;
+    size_t FoldBufferSize = 0;
+    int32_t DataOffset = 0;
+    int32_t LastError = 0;
+    int32_t CurrentRecord = -1;
+    int32_t CacheFirst = -1;
+    int32_t CacheLast = -1;
+    int32_t CacheSize = 0;
+    int ByteOutputFormat = 2;
+};
