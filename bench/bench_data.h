@@ -1,0 +1,31 @@
+// The benchmarks' data: BENCH_RECORDS generated reminders and, in a scratch directory
+// that is removed at exit, the store and SQLite files made from them once, which the
+// benchmarks open or copy.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reminders/reminder_data.h"
+
+constexpr long BENCH_RECORDS = 100000;
+
+struct BenchData {
+    std::vector<REMINDER_DATA> rows;
+    long checksum = 0;      // ReminderChecksum summed over the rows
+    long queryMatches = 0;  // rows with Frequency 1 and LastDayDone > 0
+    std::string store;                  // the rows in a store file
+    std::string storeHalfDeleted;       // the same with the odd record numbers deleted
+    std::string sqlite;                 // the rows in an SQLite file
+    std::string sqliteHalfDeleted;      // the same with the same rows deleted
+    std::string error;                  // why the files could not be made; "" when they were
+
+    std::string Scratch(const char* name) const;  // a path in the scratch directory
+    std::string directory;
+};
+
+// Made on first use.
+const BenchData& GetBenchData();
+
+// Replaces to with a copy of from; false on failure.
+bool CopyBenchFile(const std::string& from, const std::string& to);

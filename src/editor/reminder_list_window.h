@@ -1,0 +1,61 @@
+// ReminderListWindow: the reminder editor. A resizable window listing every reminder of
+// the shared reminders database in a sortable four-column list, with the buttons "Add",
+// "Edit", "Delete", "Print", "Options" and "Help". Every change is written to the
+// database at once. The database is borrowed from the caller and never closed here; the
+// window deletes itself when it is closed.
+#pragma once
+
+#include "platform/window.h"
+
+class DATABASE;
+class ReminderItem;
+struct REMINDER_DATA;
+
+namespace platform {
+class Bitmap;
+class ColumnListView;
+}  // namespace platform
+
+// Room for a path as the replicant keeps it, terminating NUL included.
+constexpr int EDITOR_PATH_SIZE = 256;
+
+class ReminderListWindow : public platform::Window {
+public:
+    enum {
+        MSG_LIST_INVOKED = 1000,
+        MSG_REMINDER_ADD = 1001,
+        MSG_REMINDER_EDIT = 1002,
+        MSG_REMINDER_PRINT = 1003,
+        MSG_REMINDER_DELETE = 1004,
+        MSG_REMINDER_OPTIONS = 1005,
+        MSG_HELP = 1006,
+    };
+
+    // Builds the window, fills the list and shows the window.
+    ReminderListWindow(const char* title, DATABASE* database, const char* iniPath,
+                       const char* helpPath);
+    ~ReminderListWindow() override;
+
+    void MessageReceived(platform::Message& message) override;
+
+    // Adds one row for every live record of the database, in record order; returns 0.
+    int FillList();
+    // Takes every row out of the list and destroys it.
+    void ClearList();
+    // Makes (does not add) the row showing one record.
+    ReminderItem* CreateReminderItem(REMINDER_DATA* record, long recordNumber);
+
+    void OnReminderAdd();
+    void OnReminderEdit();
+    void OnReminderDelete();
+    void OnReminderPrint();    // editor_commands.cpp
+    void OnReminderOptions();  // editor_commands.cpp
+    void OnHelp();             // editor_commands.cpp
+
+private:
+    platform::ColumnListView* List = nullptr;
+    DATABASE* Database = nullptr;
+    platform::Bitmap* Icons[3] = {};
+    char IniPath[EDITOR_PATH_SIZE] = {};
+    char HelpPath[EDITOR_PATH_SIZE] = {};
+};

@@ -1,0 +1,14 @@
+// Alert: an information alert (information icon, empty title) with a text and one or
+// more buttons, run synchronously: the call returns when the user presses a button.
+// The last button is the default (Enter); with a single button Escape presses it too.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Shows the alert and returns the index of the pressed button, 0 for the first.
+int Alert(const QString& text, const QStringList& buttons);
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include "platform/sound.h"
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+namespace {
+
+std::atomic<AudioSinkFactory> sinkFactory{nullptr};
+
+// playbin's flags: audio with software volume; video and subtitles are never shown, so a
+// video chosen as the sound file only plays its sound track.
+constexpr guint kPlayAudioOnly = 0x02 | 0x10;
+
+// The beep: 0.15 s of an 880 Hz sine at half volume.
+constexpr int kBeepRate = 44100;
+constexpr int kBeepSamplesPerBuffer = 441;
+constexpr int kBeepBuffers = 15;
+
+bool InitGStreamer() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = gst_init_check(nullptr, nullptr, nullptr); });
+    return ready;
+}
+
+GstElement* MakeAudioSink() {
+    AudioSinkFactory factory = sinkFactory.load();
+    return factory ? factory() : gst_element_factory_make("autoaudiosink", nullptr);
+}
+
+// Plays pipeline until the end of its stream or an error, then disposes of it. True on
+// the end of the stream.
+bool RunToEnd(GstElement* pipeline) {
+    bool ended = false;
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+        GstBus* bus = gst_element_get_bus(pipeline);
+        GstMessage* message = gst_bus_timed_pop_filtered(
+            bus, GST_CLOCK_TIME_NONE, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        if (message) {
+            ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+            gst_message_unref(message);
+        }
+        gst_object_unref(bus);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ended;
+}
+
+}  // namespace
+
+void SetAudioSinkFactory(AudioSinkFactory factory) { sinkFactory.store(factory); }
+
+bool PlaySoundFile(const char* path) {
+    struct stat info;
+    if (!path || stat(path, &info) != 0 || !S_ISREG(info.st_mode) || !InitGStreamer()) {
+        return false;
+    }
+    gchar* uri = gst_filename_to_uri(path, nullptr);
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement* sink = MakeAudioSink();
+    if (!uri || !playbin || !sink) {
+        g_free(uri);
+        if (playbin) gst_object_unref(playbin);
+        if (sink) gst_object_unref(gst_object_ref_sink(sink));
+        return false;
+    }
+    g_object_set(playbin, "uri", uri, "flags", kPlayAudioOnly, "volume", 1.0, "audio-sink",
+                 sink, nullptr);
+    g_free(uri);
+    return RunToEnd(playbin);
+}
+
+bool PlayBeepTone() {
+    if (!InitGStreamer()) return false;
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* source = gst_element_factory_make("audiotestsrc", nullptr);
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* sink = MakeAudioSink();
+    GstElement* parts[] = {source, convert, resample, sink};
+    bool made = true;
+    for (GstElement* part : parts) {
+        if (part) {
+            gst_bin_add(GST_BIN(pipeline), part);
+        } else {
+            made = false;
+        }
+    }
+    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "rate", G_TYPE_INT, kBeepRate, nullptr);
+    bool linked = made && gst_element_link_filtered(source, convert, caps) &&
+                  gst_element_link_many(convert, resample, sink, nullptr);
+    gst_caps_unref(caps);
+    if (!linked) {
+        gst_object_unref(pipeline);
+        return false;
+    }
+    g_object_set(source, "freq", 880.0, "volume", 0.5, "samplesperbuffer", kBeepSamplesPerBuffer,
+                 "num-buffers", kBeepBuffers, nullptr);
+    return RunToEnd(pipeline);
+}
+
+void Beep() {
+    QApplication::beep();
+    std::thread([] { PlayBeepTone(); }).detach();
+}
+
+}  // namespace platform

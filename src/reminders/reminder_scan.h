@@ -1,0 +1,23 @@
+// One due-check scan over the reminders database: every present reminder is checked
+// against one moment, and each one that fires is written back at once and handed to
+// the caller, who shows it. The tray program and tocsinet-db share it.
+#pragma once
+
+#include <ctime>
+#include <functional>
+
+#include "db/database.h"
+#include "reminders/reminder_data.h"
+#include "reminders/reminder_text.h"
+
+// Called once per fired reminder with its record number, the record as written back
+// (its Message NUL-terminated within the field) and the alert's date line.
+using ReminderFiredCallback =
+    std::function<void(long record, const REMINDER_DATA& reminder, const char* dateLine)>;
+
+// Selects every present record, and for each that ReminderDue finds due at now:
+// Update (its result is not checked: a reminder whose write failed fires again at the
+// next scan), FormatDateTimeString into REMINDER_TEXT_SIZE bytes, then onFired.
+// Returns the number fired, 0 for an empty database, or -1 when the query fails (the
+// store keeps the code) or the file does not hold reminder records (nothing read).
+long ScanReminders(DATABASE* database, const struct tm* now, const ReminderFiredCallback& onFired);

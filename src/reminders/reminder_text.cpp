@@ -1,0 +1,117 @@
+#include "reminders/reminder_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kDayFrequencies[7] = {"Sundays",   "Mondays", "Tuesdays", "Wednesdays",
+                                        "Thursdays", "Fridays", "Saturdays"};
+const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// table[index - first] when index lies in the table, else null.
+const char* NameAt(const char* const* table, int count, int first, int index) {
+    return index >= first && index < first + count ? table[index - first] : nullptr;
+}
+
+// Copies the name into out; 0, or -1 with out untouched when there is none.
+int CopyName(const char* name, char* out) {
+    if (!name) return -1;
+    std::snprintf(out, REMINDER_TEXT_SIZE, "%s", name);
+    return 0;
+}
+
+// The number of name in the table, counting from first; -1 when it is not there.
+int IndexOf(const char* const* table, int count, int first, const char* name) {
+    for (int i = 0; i < count; ++i) {
+        if (std::strcmp(table[i], name) == 0) return first + i;
+    }
+    return -1;
+}
+
+// Only 1, 2 and 3 take their own suffix: 21 reads "21th", 22 "22th".
+const char* OrdinalSuffix(int n) {
+    switch (n) {
+        case 1: return "st";
+        case 2: return "nd";
+        case 3: return "rd";
+        default: return "th";
+    }
+}
+
+}  // namespace
+
+int ConvertIntToDay(int day, char* out) { return CopyName(NameAt(kDays, 7, 0, day), out); }
+
+int ConvertDayToInt(const char* name) { return IndexOf(kDays, 7, 0, name); }
+
+int ConvertIntToMonth(int month, char* out) {
+    return CopyName(NameAt(kMonths, 12, 1, month), out);
+}
+
+int ConvertMonthToInt(const char* name) { return IndexOf(kMonths, 12, 1, name); }
+
+int ConvertIntToDayFrequency(int day, char* out) {
+    return CopyName(NameAt(kDayFrequencies, 7, 0, day), out);
+}
+
+void FormatFrequencyString(const REMINDER_DATA* record, char* out) {
+    switch (record->Frequency) {
+        case FREQ_DATE: {
+            const char* month = NameAt(kMonths, 12, 1, record->Month);
+            if (record->Day <= 0 || !month) {
+                std::snprintf(out, REMINDER_TEXT_SIZE, "Invalid date");
+                break;
+            }
+            std::snprintf(out, REMINDER_TEXT_SIZE, "%s %d%s, %d", month, record->Day,
+                          OrdinalSuffix(record->Day), record->Year);
+            break;
+        }
+        case FREQ_MONTHLY:
+            std::snprintf(out, REMINDER_TEXT_SIZE, "Every %d%s", record->RepeatDay,
+                          OrdinalSuffix(record->RepeatDay));
+            break;
+        case FREQ_WEEKLY:
+            ConvertIntToDayFrequency(record->RepeatDay, out);
+            break;
+        case FREQ_DAILY:
+            std::snprintf(out, REMINDER_TEXT_SIZE, "Everyday");
+            break;
+        case FREQ_WEEKDAYS:
+            std::snprintf(out, REMINDER_TEXT_SIZE, "Weekdays");
+            break;
+        default:
+            break;
+    }
+}
+
+int FormatTimeString(const REMINDER_DATA* record, char* out) {
+    int hour = record->Hour;
+    const char* suffix = hour <= 11 ? "AM" : "PM";
+    if (hour > 11) hour -= 12;
+    if (hour == 0) hour = 12;
+    // The zero flag is void beside the precision; the format is kept as the lists have it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+    return std::snprintf(out, REMINDER_TEXT_SIZE, "%d:%02.2d %s", hour, record->Minute, suffix);
+#pragma GCC diagnostic pop
+}
+
+void FormatDateTimeString(const REMINDER_DATA* record, const struct tm* now, char* out) {
+    // A broken-down time from the C library always names a day and a month; "???"
+    // stands in for the names of one that does not.
+    const char* day = NameAt(kDays, 7, 0, now->tm_wday);
+    const char* month = NameAt(kMonths, 12, 1, now->tm_mon + 1);
+    char time[REMINDER_TEXT_SIZE];
+    int timeLength = FormatTimeString(record, time);
+    std::snprintf(out, REMINDER_TEXT_SIZE, "%s %s %d, %ld %.*s", day ? day : "???",
+                  month ? month : "???", now->tm_mday, static_cast<long>(now->tm_year) + 1900,
+                  timeLength, time);
+}
+
+int GetImageIndex(const REMINDER_DATA* record) {
+    if (record->Frequency != FREQ_DATE) return 2;
+    return record->LastDayDone == 0 ? 0 : 1;
+}
