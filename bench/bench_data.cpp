@@ -29,7 +29,7 @@ struct ScratchDirectory {
 
 std::string Prepare(BenchData& data) {
     static ScratchDirectory scratch;
-    if (scratch.path.empty()) return "no scratch directory";
+    if (scratch.path.empty()) return "could not make a scratch directory";
     data.directory = scratch.path;
     data.rows = MakeReminders(BENCH_RECORDS);
     for (const REMINDER_DATA& r : data.rows) {
@@ -41,19 +41,19 @@ std::string Prepare(BenchData& data) {
     data.storeHalfDeleted = data.Scratch("half-deleted.db");
     if (CreateReminderFile(data.store.c_str(), data.rows.data(), BENCH_RECORDS) != 0 ||
         !CopyBenchFile(data.store, data.storeHalfDeleted))
-        return "the store files";
+        return "could not make the store files";
     {
         DATABASE db(data.storeHalfDeleted.c_str());
-        if (StoreDeleteHalf(db) != BENCH_RECORDS / 2) return "the half-deleted store file";
+        if (StoreDeleteHalf(db) != BENCH_RECORDS / 2) return "could not make the half-deleted store file";
     }
 
     data.sqlite = data.Scratch("reminders.sqlite");
     data.sqliteHalfDeleted = data.Scratch("half-deleted.sqlite");
     if (SqliteInsertAll(data.sqlite.c_str(), data.rows.data(), BENCH_RECORDS) != BENCH_RECORDS ||
         !CopyBenchFile(data.sqlite, data.sqliteHalfDeleted))
-        return "the SQLite files";
+        return "could not make the SQLite files";
     SqliteFile half(data.sqliteHalfDeleted.c_str(), false);
-    if (SqliteDeleteHalf(half) != BENCH_RECORDS / 2) return "the half-deleted SQLite file";
+    if (SqliteDeleteHalf(half) != BENCH_RECORDS / 2) return "could not make the half-deleted SQLite file";
     return "";
 }
 
@@ -62,12 +62,11 @@ std::string Prepare(BenchData& data) {
 std::string BenchData::Scratch(const char* name) const { return (fs::path(directory) / name).string(); }
 
 const BenchData& GetBenchData() {
-    static BenchData data;
-    static const bool prepared = [] {
-        data.error = Prepare(data);
-        return true;
+    static const BenchData data = [] {
+        BenchData made;
+        made.error = Prepare(made);
+        return made;
     }();
-    (void)prepared;
     return data;
 }
 

@@ -18,13 +18,13 @@ struct BenchData {
     std::string storeHalfDeleted;       // the same with the odd record numbers deleted
     std::string sqlite;                 // the rows in an SQLite file
     std::string sqliteHalfDeleted;      // the same with the same rows deleted
-    std::string error;                  // why the files could not be made; "" when they were
+    std::string error;                  // what could not be made; "" when all was
+    std::string directory;              // the scratch directory
 
     std::string Scratch(const char* name) const;  // a path in the scratch directory
-    std::string directory;
 };
 
-// Made on first use.
+// Made on first use; check error before using the files.
 const BenchData& GetBenchData();
 
 // Replaces to with a copy of from; false on failure.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/database.h"
+#include "reminders/reminders_layout.h"
 
 namespace {
 
@@ -39,24 +40,6 @@ void FillMessage(uint64_t seed, char (&message)[REMINDER_MESSAGE_SIZE]) {
 
 }  // namespace
 
-void GetReminderColumns(COLUMN_ENTRY (&columns)[REMINDER_COLUMN_COUNT]) {
-    const struct {
-        const char* name;
-        int8_t type;
-        int16_t length;
-    } layout[REMINDER_COLUMN_COUNT] = {
-        {"Frequency", DB_CHAR, 1}, {"Message", DB_STRING, REMINDER_MESSAGE_SIZE},
-        {"Date", DB_DATE, 4},      {"Time", DB_TIME, 3},
-        {"RepeatDay", DB_CHAR, 1}, {"LastDayDone", DB_CHAR, 1},
-    };
-    for (int i = 0; i < REMINDER_COLUMN_COUNT; ++i) {
-        columns[i] = COLUMN_ENTRY{};
-        strncpy(columns[i].Name, layout[i].name, sizeof(columns[i].Name) - 1);
-        columns[i].Type = layout[i].type;
-        columns[i].Length = layout[i].length;
-    }
-}
-
 REMINDER_DATA MakeReminder(uint32_t index) {
     const uint64_t r = Mix(index);
     const uint64_t s = Mix(r);
@@ -88,10 +71,8 @@ long ReminderChecksum(const REMINDER_DATA& data) {
 }
 
 int CreateReminderFile(const char* path, const REMINDER_DATA* rows, long count) {
-    COLUMN_ENTRY columns[REMINDER_COLUMN_COUNT];
-    GetReminderColumns(columns);
     DATABASE db;
-    if (db.Create(path, "Tocsinet reminders", REMINDER_COLUMN_COUNT, columns) != 0) return -1;
+    if (CreateRemindersDatabase(&db, path, nullptr) != 0) return -1;
     db.SetImmediateHeaderWrite(0);
     for (long i = 0; i < count; ++i) db.Append(&rows[i]);
     db.SetImmediateHeaderWrite(1);

@@ -5,13 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "db/db_types.h"
 #include "reminders/reminder_data.h"
-
-// The reminders layout: "Frequency", "Message", "Date", "Time", "RepeatDay",
-// "LastDayDone", giving 139-byte record slots.
-constexpr int REMINDER_COLUMN_COUNT = 6;
-void GetReminderColumns(COLUMN_ENTRY (&columns)[REMINDER_COLUMN_COUNT]);
 
 // Frequency 1..5; a message of 2 to 127 bytes of mixed-case words (a few of them UTF-8);
 // a date in 2000..2029; a time on the minute; RepeatDay fitting the frequency;
@@ -23,6 +17,6 @@ std::vector<REMINDER_DATA> MakeReminders(long count);  // records 0..count-1
 // readers that saw the same records give the same value.
 long ReminderChecksum(const REMINDER_DATA& data);
 
-// Creates path with the reminders layout holding the rows, appended with the header
+// Creates path with the reminders layout (reminders_layout.h) holding the rows, appended with the header
 // write off and the header written once at the end. 0, or -1 when the store refuses.
 int CreateReminderFile(const char* path, const REMINDER_DATA* rows, long count);

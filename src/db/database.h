@@ -83,9 +83,42 @@ public:
 private:
     int WriteDbHeader();
     int AdjustColumnSize(COLUMN_ENTRY* column);
-    void GetNextSortSlots(long* first, long* second);
     int SetError(int code);  // stores code in LastError, returns -1
     long FindColumn(const char* name);  // index of the column, or -1
+
+    // Every record buffer holds the RecordSize - 1 bytes of record data followed by
+    // RecordSpare zero bytes, so that a 4-byte load at any column Offset (a DB_TIME or
+    // DB_DATE value, even one declared shorter than its type) stays inside the buffer.
+    static constexpr int RecordSpare = 4;
+    // A zero-filled record buffer of RecordSize - 1 + RecordSpare bytes (new[], free with
+    // delete[]), or null when memory is short.
+    unsigned char* NewRecordBuffer() const;
+
+    // File access. Reads go straight to the file (pread) after any buffered appends are
+    // flushed; Append buffers its slot in DbFile's stdio buffer; every other write goes
+    // straight to the file. Each returns what was actually transferred.
+    size_t ReadAt(int64_t position, void* buffer, size_t size);
+    bool WriteNow(int64_t position, const void* first, size_t firstSize, const void* second = nullptr,
+                  size_t secondSize = 0);
+    bool WriteBuffered(int64_t position, unsigned char status, const void* data, size_t size);
+    bool FlushFile();
+    // Closes DbFile (flushing buffered appends) and empties the cache window; the header,
+    // the column table and the result set stay as they are.
+    void CloseDbFile();
+    // Closes the file and forgets the database: all-zero header, no column table, no
+    // record or fold buffers, no result set, empty cache window, CurrentRecord -1.
+    void CloseDatabase();
+    // Frees the result set: ResultSize, SelectedCount and Cursor become 0.
+    void DropResultSet();
+    void EmptyCache() { CacheFirst = -1; CacheLast = -1; }
+    bool FillCache(long record, int64_t window);
+    int64_t SlotPosition(long record) const { return int64_t{DataOffset} + int64_t{record} * RecordSize; }
+    bool IsValidRecord(long record) const { return record >= 0 && record < NumberOfRecords; }
+    // The status byte of a valid record whose slot the file holds in full, else -1.
+    int ReadStatus(long record);
+    DATABASE_HEADER HeaderBlock() const;
+    // Grows both fold buffers to at least size bytes; false when memory is short.
+    bool EnsureFoldBuffers(size_t size);
 
     // The header, as in the file.
     float Version = 0;
@@ -119,4 +152,10 @@ private:
     int32_t CacheLast = -1;
     int32_t CacheSize = 0;
     int ByteOutputFormat = 2;
+
+    // File bookkeeping: the file's length as written so far, where DbFile's stdio stream
+    // stands after its last buffered write (-1 unknown), and whether it holds unflushed data.
+    int64_t FileSize = 0;
+    int64_t WritePosition = -1;
+    bool WritePending = false;
 };

@@ -1,0 +1,80 @@
+// Runs the benchmarks with the usual console output, then prints the comparison table:
+// per operation the store's time, SQLite's time and their ratio, and the store's walk
+// against the plain read of its file. Times are real (wall-clock) milliseconds per
+// operation, the median when runs are repeated.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_data.h"
+
+namespace {
+
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const std::string& name = run.run_name.function_name;
+            if (!times_.count(name)) order_.push_back(name);
+            std::vector<double>& times = times_[name];
+            if (run.error_occurred || run.iterations == 0)
+                failed_.push_back(name);
+            else
+                times.push_back(run.real_accumulated_time * 1e3 / static_cast<double>(run.iterations));
+        }
+    }
+
+    void PrintTable() {
+        std::printf("\nStore against SQLite, %ld reminder records; milliseconds per operation\n\n",
+                    BENCH_RECORDS);
+        std::printf("%-12s %10s %10s %13s  %s\n", "operation", "store", "SQLite", "store/SQLite",
+                    "target (<= 1)");
+        for (const std::string& name : order_) {
+            if (name.rfind("store/", 0) != 0) continue;
+            const std::string operation = name.substr(6);
+            const double store = Median("store/" + operation);
+            const double sqlite = Median("sqlite/" + operation);
+            const double ratio = store / sqlite;
+            std::printf("%-12s %10.2f %10.2f %13.2f  %s\n", operation.c_str(), store, sqlite, ratio,
+                        Verdict(ratio <= 1.0));
+        }
+        const double walk = Median("store/walk");
+        const double read = Median("file/read");
+        std::printf("\nstore walk / plain read of the file: %.2f / %.2f = %.2f  target (<= 3) %s\n",
+                    walk, read, walk / read, Verdict(walk / read <= 3.0));
+        for (const std::string& name : failed_) std::printf("FAILED: %s\n", name.c_str());
+    }
+
+private:
+    // NaN when the benchmark did not run or failed, which shows as "nan" and misses.
+    double Median(const std::string& name) {
+        std::vector<double>& times = times_[name];
+        if (times.empty()) return __builtin_nan("");
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+
+    static const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+    std::vector<std::string> order_;
+    std::map<std::string, std::vector<double>> times_;
+    std::vector<std::string> failed_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintTable();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release mode into build-bench and runs them: the store and
+# SQLite side by side on the same 100,000 reminders, ending with the table of times and
+# ratios. Arguments go to the benchmark program (for example --benchmark_repetitions=5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release \
+  -DTOCSINET_BENCH=ON -DTOCSINET_GUI=OFF -DTOCSINET_TESTS=OFF >/dev/null
+cmake --build build-bench -j "$(nproc)" --target tocsinet_bench
+build-bench/tocsinet_bench "$@"

@@ -1,0 +1,583 @@
+// DATABASE: opening and creating the store file, record access by number, status
+// marks, the read cache and the last error.
+#include "db/database.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "db/error_messages.h"
+
+namespace {
+
+constexpr int64_t HEADER_SIZE = sizeof(DATABASE_HEADER);
+constexpr int64_t COLUMN_SIZE = sizeof(COLUMN_ENTRY);
+constexpr int DEFAULT_CACHE_KILOBYTES = 256;
+// Buffer of DbFile's stdio stream, which collects appended slots.
+constexpr size_t APPEND_BUFFER_SIZE = 64 * 1024;
+// A header may claim more record slots than the file holds (the tail was lost); a claim
+// beyond twice the slots held, plus this much, cannot be right.
+constexpr int64_t MISSING_RECORD_AREA_ALLOWANCE = 256 * 1024;
+
+// Copies text into a field of size bytes: at most size - 1 characters, the rest NUL.
+void CopyBounded(char* field, size_t size, const char* text) {
+    std::memset(field, 0, size);
+    if (text != nullptr) std::memcpy(field, text, strnlen(text, size - 1));
+}
+
+bool IsTerminated(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
+
+int64_t FileLength(FILE* file) {
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0) return -1;
+    return info.st_size;
+}
+
+// The buffers that a database with a given layout needs; freed unless handed over.
+struct Buffers {
+    COLUMN_ENTRY* columns = nullptr;
+    unsigned char* record = nullptr;
+    char* fold1 = nullptr;
+    char* fold2 = nullptr;
+    size_t foldSize = 0;
+
+    Buffers() = default;
+    Buffers(const Buffers&) = delete;
+    Buffers& operator=(const Buffers&) = delete;
+    ~Buffers() {
+        delete[] columns;
+        delete[] record;
+        delete[] fold1;
+        delete[] fold2;
+    }
+    bool AllocateFold(int16_t longestColumn) {
+        foldSize = std::max<size_t>(size_t(longestColumn) + 1, 32);
+        fold1 = new (std::nothrow) char[foldSize]();
+        fold2 = new (std::nothrow) char[foldSize]();
+        return fold1 != nullptr && fold2 != nullptr;
+    }
+};
+
+// Whether a header and its column table describe a file that can be right: sane counts, a
+// column table inside the file, every column inside the record, RecordSize equal to the
+// status byte plus the column widths, and NUL-terminated texts.
+bool HeaderIsSound(const DATABASE_HEADER& header, int64_t fileLength) {
+    if (header.NumberOfColumns < 0 || header.RecordSize < 1) return false;
+    if (header.NumberOfRecords < 0) return false;
+    if (header.NumberOfDeletedRecords < 0 || header.NumberOfDeletedRecords > header.NumberOfRecords) return false;
+    if (!IsTerminated(header.Description, sizeof header.Description)) return false;
+    const int64_t dataOffset = HEADER_SIZE + COLUMN_SIZE * header.NumberOfColumns;
+    if (dataOffset > fileLength) return false;
+    const int64_t held = fileLength - dataOffset;
+    const int64_t claimed = int64_t{header.NumberOfRecords} * header.RecordSize;
+    return claimed - held <= std::max(held, MISSING_RECORD_AREA_ALLOWANCE);
+}
+
+bool ColumnsAreSound(const COLUMN_ENTRY* columns, int count, int16_t recordSize) {
+    int64_t widths = 0;
+    for (int i = 0; i < count; ++i) {
+        const COLUMN_ENTRY& column = columns[i];
+        if (!IsTerminated(column.Name, sizeof column.Name)) return false;
+        if (column.Length < 0 || column.Offset < 0) return false;
+        if (int64_t{column.Offset} + column.Length > recordSize - 1) return false;
+        widths += column.Length;
+    }
+    return widths + 1 == recordSize;
+}
+
+int16_t LongestColumn(const COLUMN_ENTRY* columns, int count) {
+    int16_t longest = 0;
+    for (int i = 0; i < count; ++i) longest = std::max(longest, columns[i].Length);
+    return longest;
+}
+
+}  // namespace
+
+DATABASE::DATABASE(const char* path) {
+    SetReadCache(DEFAULT_CACHE_KILOBYTES);
+    if (path != nullptr) Open(path);
+}
+
+DATABASE::~DATABASE() {
+    CloseDatabase();
+    delete[] CacheBuffer;
+}
+
+int DATABASE::SetError(int code) {
+    LastError = code;
+    return -1;
+}
+
+unsigned char* DATABASE::NewRecordBuffer() const {
+    const size_t dataSize = RecordSize > 0 ? size_t(RecordSize) - 1 : 0;
+    return new (std::nothrow) unsigned char[dataSize + RecordSpare]();
+}
+
+DATABASE_HEADER DATABASE::HeaderBlock() const {
+    DATABASE_HEADER header{};
+    header.Version = Version;
+    std::memcpy(header.Description, Description, sizeof header.Description);
+    header.NumberOfRecords = NumberOfRecords;
+    header.NumberOfDeletedRecords = NumberOfDeletedRecords;
+    header.NumberOfColumns = NumberOfColumns;
+    header.RecordSize = RecordSize;
+    header.Reserved = Reserved;
+    return header;
+}
+
+// ---- File access ----
+
+size_t DATABASE::ReadAt(int64_t position, void* buffer, size_t size) {
+    if (DbFile == nullptr || position < 0) return 0;
+    if (WritePending && !FlushFile()) return 0;
+    const int fd = fileno(DbFile);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(fd, static_cast<char*>(buffer) + done, size - done, off_t(position + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += size_t(got);
+    }
+    return done;
+}
+
+bool DATABASE::WriteNow(int64_t position, const void* first, size_t firstSize, const void* second,
+                        size_t secondSize) {
+    if (DbFile == nullptr || position < 0) return false;
+    if (WritePending && !FlushFile()) return false;
+    iovec parts[2] = {{const_cast<void*>(first), firstSize}, {const_cast<void*>(second), secondSize}};
+    iovec* part = parts;
+    int count = secondSize > 0 ? 2 : 1;
+    const size_t total = firstSize + secondSize;
+    size_t done = 0;
+    while (done < total) {
+        const ssize_t put = pwritev(fileno(DbFile), part, count, off_t(position + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += size_t(put);
+        size_t advance = size_t(put);
+        while (count > 0 && advance >= part->iov_len) {
+            advance -= part->iov_len;
+            ++part;
+            --count;
+        }
+        if (count > 0) {
+            part->iov_base = static_cast<char*>(part->iov_base) + advance;
+            part->iov_len -= advance;
+        }
+    }
+    FileSize = std::max(FileSize, position + int64_t(total));
+    return true;
+}
+
+bool DATABASE::WriteBuffered(int64_t position, unsigned char status, const void* data, size_t size) {
+    if (DbFile == nullptr) return false;
+    if (position != WritePosition && fseeko(DbFile, off_t(position), SEEK_SET) != 0) {
+        WritePosition = -1;
+        return false;
+    }
+    WritePosition = -1;
+    WritePending = true;
+    if (std::fputc(status, DbFile) == EOF || std::fwrite(data, 1, size, DbFile) != size) {
+        std::clearerr(DbFile);
+        return false;
+    }
+    WritePosition = position + 1 + int64_t(size);
+    FileSize = std::max(FileSize, WritePosition);
+    return true;
+}
+
+bool DATABASE::FlushFile() {
+    if (DbFile == nullptr) return false;
+    WritePending = false;
+    if (std::fflush(DbFile) == 0) return true;
+    std::clearerr(DbFile);
+    WritePosition = -1;
+    return false;
+}
+
+void DATABASE::CloseDbFile() {
+    if (DbFile != nullptr) std::fclose(DbFile);
+    DbFile = nullptr;
+    FileSize = 0;
+    WritePosition = -1;
+    WritePending = false;
+    EmptyCache();
+}
+
+void DATABASE::CloseDatabase() {
+    CloseDbFile();
+    DropResultSet();
+    delete[] ColumnTable;
+    delete[] RecordBuffer;
+    delete[] FoldBuffer1;
+    delete[] FoldBuffer2;
+    ColumnTable = nullptr;
+    RecordBuffer = nullptr;
+    FoldBuffer1 = nullptr;
+    FoldBuffer2 = nullptr;
+    FoldBufferSize = 0;
+    Version = 0;
+    std::memset(Description, 0, sizeof Description);
+    NumberOfRecords = 0;
+    NumberOfDeletedRecords = 0;
+    NumberOfColumns = 0;
+    RecordSize = 0;
+    Reserved = 0;
+    DataOffset = 0;
+    CurrentRecord = -1;
+}
+
+int DATABASE::WriteDbHeader() {
+    if (!ImmediateHeaderWrite || DbFile == nullptr) return 0;
+    const DATABASE_HEADER header = HeaderBlock();
+    return WriteNow(0, &header, sizeof header) ? 0 : -1;
+}
+
+// ---- Create and Open ----
+
+int DATABASE::AdjustColumnSize(COLUMN_ENTRY* column) {
+    static const int16_t defaultLength[] = {0, 1, 2, 4, 8, 4, 3};  // by type code, DB_STRING has none
+    if (column->Length < 0 && column->Type >= DB_CHAR && column->Type <= DB_TIME)
+        column->Length = defaultLength[column->Type];
+    return 0;
+}
+
+int DATABASE::Create(const char* path, const char* description, int numColumns, COLUMN_ENTRY* columns) {
+    if (path == nullptr || strnlen(path, DB_MAX_PATH) >= DB_MAX_PATH) return SetError(1103);
+    if (access(path, F_OK) == 0) return SetError(1102);
+    if (numColumns < 0 || numColumns > INT16_MAX || (numColumns > 0 && columns == nullptr)) return SetError(1103);
+
+    Buffers buffers;
+    buffers.columns = new (std::nothrow) COLUMN_ENTRY[std::max(numColumns, 1)]();
+    if (buffers.columns == nullptr) return SetError(1104);
+    int64_t recordSize = 1;
+    for (int i = 0; i < numColumns; ++i) {
+        COLUMN_ENTRY& column = buffers.columns[i];
+        CopyBounded(column.Name, sizeof column.Name, columns[i].Name);
+        column.Type = columns[i].Type;
+        column.Length = columns[i].Length;
+        AdjustColumnSize(&column);
+        if (column.Length < 0) return SetError(1103);  // a width the table cannot hold
+        column.Offset = static_cast<int16_t>(recordSize - 1);
+        if (column.Type == DB_FLOAT) column.Decimals = (columns[i].Decimals & 0xF) != 0 ? columns[i].Decimals : 2;
+        recordSize += column.Length;
+        if (recordSize > INT16_MAX) return SetError(1103);
+    }
+
+    DATABASE_HEADER header{};
+    header.Version = 1.0f;
+    CopyBounded(header.Description, sizeof header.Description, description);
+    header.NumberOfColumns = static_cast<int16_t>(numColumns);
+    header.RecordSize = static_cast<int16_t>(recordSize);
+
+    const int16_t savedSize = RecordSize;
+    RecordSize = header.RecordSize;
+    buffers.record = NewRecordBuffer();
+    RecordSize = savedSize;
+    if (buffers.record == nullptr) return SetError(1106);
+    if (!buffers.AllocateFold(LongestColumn(buffers.columns, numColumns))) return SetError(1108);
+
+    // Exclusive creation: a file that appeared since the test above is left alone.
+    FILE* file = std::fopen(path, "wb+x");
+    if (file == nullptr) return SetError(errno == EEXIST ? 1102 : 1103);
+    std::setvbuf(file, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
+    const size_t tableSize = size_t(COLUMN_SIZE) * size_t(numColumns);
+    const bool written = std::fwrite(&header, sizeof header, 1, file) == 1 &&
+                         (tableSize == 0 || std::fwrite(buffers.columns, tableSize, 1, file) == 1) &&
+                         std::fflush(file) == 0;
+    if (!written) {
+        std::fclose(file);
+        std::remove(path);
+        return SetError(1103);
+    }
+
+    CloseDatabase();
+    std::memcpy(FileName, path, strnlen(path, DB_MAX_PATH) + 1);
+    Version = header.Version;
+    std::memcpy(Description, header.Description, sizeof Description);
+    NumberOfColumns = header.NumberOfColumns;
+    RecordSize = header.RecordSize;
+    DataOffset = int32_t(HEADER_SIZE + int64_t(tableSize));
+    ColumnTable = buffers.columns;
+    RecordBuffer = buffers.record;
+    FoldBuffer1 = buffers.fold1;
+    FoldBuffer2 = buffers.fold2;
+    FoldBufferSize = buffers.foldSize;
+    buffers.columns = nullptr;
+    buffers.record = nullptr;
+    buffers.fold1 = buffers.fold2 = nullptr;
+    DbFile = file;
+    FileSize = DataOffset;
+    WritePosition = DataOffset;
+    return 0;
+}
+
+int DATABASE::Open(const char* path) {
+    CloseDatabase();
+    FileName[0] = '\0';
+    if (path == nullptr) return SetError(1103);
+    const size_t length = strnlen(path, DB_MAX_PATH);
+    if (length >= DB_MAX_PATH) return SetError(1103);  // never open a shortened path
+    std::memcpy(FileName, path, length + 1);
+
+    FILE* file = std::fopen(path, "rb+");
+    if (file == nullptr) return SetError(1103);
+    DbFile = file;  // lets ReadAt work; dropped again on any failure below
+    const int64_t fileLength = FileLength(file);
+    DATABASE_HEADER header{};
+    if (fileLength < 0 || ReadAt(0, &header, sizeof header) != sizeof header || !HeaderIsSound(header, fileLength)) {
+        CloseDbFile();
+        return SetError(1103);
+    }
+
+    Buffers buffers;
+    buffers.columns = new (std::nothrow) COLUMN_ENTRY[std::max<int>(header.NumberOfColumns, 1)]();
+    if (buffers.columns == nullptr) {
+        CloseDbFile();
+        return SetError(1105);
+    }
+    const size_t tableSize = size_t(COLUMN_SIZE) * size_t(header.NumberOfColumns);
+    if (ReadAt(HEADER_SIZE, buffers.columns, tableSize) != tableSize ||
+        !ColumnsAreSound(buffers.columns, header.NumberOfColumns, header.RecordSize)) {
+        CloseDbFile();
+        return SetError(1103);
+    }
+    RecordSize = header.RecordSize;
+    buffers.record = NewRecordBuffer();
+    RecordSize = 0;
+    if (buffers.record == nullptr) {
+        CloseDbFile();
+        return SetError(1107);
+    }
+    if (!buffers.AllocateFold(LongestColumn(buffers.columns, header.NumberOfColumns))) {
+        CloseDbFile();
+        return SetError(1108);
+    }
+
+    Version = header.Version;
+    std::memcpy(Description, header.Description, sizeof Description);
+    NumberOfRecords = header.NumberOfRecords;
+    NumberOfDeletedRecords = header.NumberOfDeletedRecords;
+    NumberOfColumns = header.NumberOfColumns;
+    RecordSize = header.RecordSize;
+    Reserved = header.Reserved;
+    DataOffset = int32_t(HEADER_SIZE + int64_t(tableSize));
+    ColumnTable = buffers.columns;
+    RecordBuffer = buffers.record;
+    FoldBuffer1 = buffers.fold1;
+    FoldBuffer2 = buffers.fold2;
+    FoldBufferSize = buffers.foldSize;
+    buffers.columns = nullptr;
+    buffers.record = nullptr;
+    buffers.fold1 = buffers.fold2 = nullptr;
+    FileSize = fileLength;
+    std::setvbuf(DbFile, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
+    return 0;
+}
+
+// ---- Record access ----
+
+bool DATABASE::FillCache(long record, int64_t window) {
+    EmptyCache();
+    const int64_t count = std::min<int64_t>(window, int64_t{NumberOfRecords} - record);
+    const size_t wanted = size_t(count) * size_t(RecordSize);
+    const int64_t complete = int64_t(ReadAt(SlotPosition(record), CacheBuffer, wanted) / size_t(RecordSize));
+    if (complete == 0) return false;
+    CacheFirst = int32_t(record);
+    CacheLast = int32_t(record + complete - 1);
+    return true;
+}
+
+int DATABASE::Read(long record, void* data) {
+    if (CacheBuffer == nullptr) return UnBufferedRead(record, data);
+    if (!IsValidRecord(record) || data == nullptr) return SetError(1201);
+    if (record < CacheFirst || record > CacheLast) {
+        const int64_t window = int64_t{CacheSize} * 1024 / RecordSize;
+        if (window == 0) return UnBufferedRead(record, data);
+        if (!FillCache(record, window)) return SetError(1201);
+    }
+    const unsigned char* slot = CacheBuffer + size_t(record - CacheFirst) * size_t(RecordSize);
+    if (slot[0] == RECORD_DELETED) return SetError(1202);
+    std::memcpy(data, slot + 1, size_t(RecordSize) - 1);
+    CurrentRecord = int32_t(record);
+    return 1;
+}
+
+int DATABASE::UnBufferedRead(long record, void* data) {
+    if (!IsValidRecord(record) || data == nullptr) return SetError(1201);
+    const int64_t position = SlotPosition(record);
+    if (position + RecordSize > FileSize) return SetError(1201);
+    unsigned char status = 0;
+    if (ReadAt(position, &status, 1) != 1) return SetError(1201);
+    if (status == RECORD_DELETED) return SetError(1202);
+    const size_t dataSize = size_t(RecordSize) - 1;
+    if (ReadAt(position + 1, data, dataSize) != dataSize) return SetError(1201);
+    CurrentRecord = int32_t(record);
+    return 1;
+}
+
+int DATABASE::ReadStatus(long record) {
+    if (!IsValidRecord(record)) return -1;
+    const int64_t position = SlotPosition(record);
+    if (position + RecordSize > FileSize) return -1;
+    unsigned char status = 0;
+    return ReadAt(position, &status, 1) == 1 ? status : -1;
+}
+
+int DATABASE::Write(long record, const void* data) {
+    const int status = data != nullptr ? ReadStatus(record) : -1;
+    if (status < 0) return SetError(1302);
+    if (status == RECORD_DELETED) return SetError(1303);
+    const unsigned char active = RECORD_ACTIVE;
+    if (!WriteNow(SlotPosition(record), &active, 1, data, size_t(RecordSize) - 1)) return SetError(1302);
+    CurrentRecord = int32_t(record);
+    if (record >= CacheFirst && record <= CacheLast) CacheLast = int32_t(record - 1);
+    return 0;
+}
+
+int DATABASE::Update(const void* data) {
+    if (CurrentRecord < 0) return SetError(2101);
+    return Write(CurrentRecord, data);
+}
+
+long DATABASE::Append(const void* data) {
+    if (DbFile == nullptr) return SetError(1103);
+    if (data == nullptr || NumberOfRecords == INT32_MAX) return SetError(1302);
+    const int32_t record = NumberOfRecords;
+    if (!WriteBuffered(SlotPosition(record), RECORD_ACTIVE, data, size_t(RecordSize) - 1) ||
+        (ImmediateHeaderWrite && !FlushFile()))
+        return SetError(1302);
+    NumberOfRecords = record + 1;
+    WriteDbHeader();
+    CurrentRecord = record;
+    return record;
+}
+
+int DATABASE::Delete(long record) {
+    const int status = ReadStatus(record);
+    if (status < 0) return SetError(1402);
+    if (status == RECORD_DELETED) return SetError(1403);
+    const unsigned char deleted = RECORD_DELETED;
+    if (!WriteNow(SlotPosition(record), &deleted, 1)) return SetError(1402);
+    ++NumberOfDeletedRecords;
+    WriteDbHeader();
+    CurrentRecord = -1;
+    EmptyCache();
+    if (ResultSet != nullptr) {
+        int32_t position = record < ResultSize && ResultSet[record] == record ? int32_t(record) : -1;
+        for (int32_t i = 0; position < 0 && i < ResultSize; ++i)
+            if (ResultSet[i] == record) position = i;
+        if (position >= 0) {
+            ResultSet[position] = -1;
+            --SelectedCount;
+        }
+    }
+    return 0;
+}
+
+int DATABASE::UnDelete(long record) {
+    const int status = ReadStatus(record);
+    if (status < 0) return SetError(1502);
+    if (status != RECORD_DELETED) return SetError(1503);
+    const unsigned char active = RECORD_ACTIVE;
+    if (!WriteNow(SlotPosition(record), &active, 1)) return SetError(1502);
+    --NumberOfDeletedRecords;
+    WriteDbHeader();
+    CurrentRecord = int32_t(record);
+    EmptyCache();
+    return 0;
+}
+
+int DATABASE::Lock(long record) {
+    const int status = ReadStatus(record);
+    if (status < 0) return SetError(2302);
+    if (status == RECORD_DELETED) return SetError(2301);
+    if (status == RECORD_LOCKED) return SetError(2303);
+    const unsigned char locked = RECORD_LOCKED;
+    if (!WriteNow(SlotPosition(record), &locked, 1)) return SetError(2302);
+    CurrentRecord = int32_t(record);
+    return 0;
+}
+
+int DATABASE::IsLocked(long record) {
+    const int status = ReadStatus(record);
+    if (status < 0) return SetError(2502);
+    if (status == RECORD_DELETED) return SetError(2501);
+    return status == RECORD_LOCKED ? 1 : 0;
+}
+
+int DATABASE::UnLock(long record) {
+    const int status = ReadStatus(record);
+    if (status < 0) return SetError(2402);
+    if (status == RECORD_DELETED) return SetError(2401);
+    if (status != RECORD_LOCKED) return SetError(2403);
+    const unsigned char active = RECORD_ACTIVE;
+    if (!WriteNow(SlotPosition(record), &active, 1)) return SetError(2402);
+    CurrentRecord = int32_t(record);
+    return 0;
+}
+
+// ---- Information and settings ----
+
+int DATABASE::GetColumnInfo(int index, COLUMN_ENTRY* out) {
+    if (index < 0 || index >= NumberOfColumns || out == nullptr) return SetError(1101);
+    *out = ColumnTable[index];
+    return 0;
+}
+
+int DATABASE::GetHeaderInfo(DATABASE_HEADER* out) {
+    if (out != nullptr) *out = HeaderBlock();
+    return 0;
+}
+
+long DATABASE::GetNumberOfActiveRecords() { return long{NumberOfRecords} - NumberOfDeletedRecords; }
+
+long DATABASE::FindColumn(const char* name) {
+    if (name == nullptr) return -1;
+    for (int i = 0; i < NumberOfColumns; ++i)
+        if (std::strcmp(ColumnTable[i].Name, name) == 0) return i;
+    return -1;
+}
+
+int DATABASE::SetImmediateHeaderWrite(int on) {
+    ImmediateHeaderWrite = on;
+    if (on != 0) WriteDbHeader();
+    return 0;
+}
+
+int DATABASE::SetReadCache(int kilobytes) {
+    delete[] CacheBuffer;
+    CacheBuffer = nullptr;
+    CacheSize = 0;
+    EmptyCache();
+    if (kilobytes == 0) return 0;
+    if (kilobytes < 0) return SetError(2601);
+    CacheBuffer = new (std::nothrow) unsigned char[size_t(kilobytes) * 1024];
+    if (CacheBuffer == nullptr) return SetError(2601);
+    CacheSize = kilobytes;
+    return 0;
+}
+
+int DATABASE::SetCaseSensitivity(int on) {
+    CaseSensitive = on;
+    return on;
+}
+
+int DATABASE::SetByteOutputFormat(int format) {
+    ByteOutputFormat = format;
+    return format;
+}
+
+int DATABASE::GetLastError(char* text) {
+    const int code = LastError;
+    if (text != nullptr) std::strcpy(text, FindErrorMessage(code));
+    LastError = 0;
+    return code;
+}

@@ -1,0 +1,152 @@
+// DATABASE::QueryUpdate: changes one column in every record of the result set by a
+// statement such as "Time + 60", and the part-by-part date and time arithmetic it uses.
+#include "db/query_update.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "db/column_value.h"
+#include "db/database.h"
+#include "db/date_time_valid.h"
+
+namespace {
+
+// ParseQueryStatement's limits: the statement and each of its three parts.
+constexpr size_t STATEMENT_MAX = 127;
+constexpr size_t PART_SIZE = 32;
+// Records are read, changed and written back in blocks of about this many bytes.
+constexpr size_t UPDATE_BLOCK_BYTES = 256 * 1024;
+
+// The operator's code, or -1 unless it is exactly one of the five.
+int UpdateOperator(const char* op) {
+    static const char OPERATORS[] = "=+-*/";
+    if (op[0] == '\0' || op[1] != '\0') return -1;
+    const char* found = std::strchr(OPERATORS, op[0]);
+    return found ? int(found - OPERATORS) : -1;
+}
+
+// The statement's value, read once in the forms the column types take.
+struct UpdateValue {
+    const char* text;
+    long number;
+    float real;
+};
+
+template <typename T>
+void UpdateNumber(unsigned char* data, const COLUMN_ENTRY& column, int op, T v) {
+    T field = LoadColumnValue<T>(data, column);
+    QueryUpdateFunction(op, &field, v);
+    StoreColumnValue(data, column, field);
+}
+
+// Applies the update to the column of one record's data; other type codes stay as they are.
+void ApplyUpdate(unsigned char* data, const COLUMN_ENTRY& column, int op, const UpdateValue& value) {
+    switch (column.Type) {
+        case DB_STRING: StoreColumnText(data, column, value.text); break;
+        case DB_CHAR: UpdateNumber(data, column, op, KeepInWidth<int8_t>(value.number)); break;
+        case DB_SHORT: UpdateNumber(data, column, op, KeepInWidth<int16_t>(value.number)); break;
+        case DB_LONG: UpdateNumber(data, column, op, KeepInWidth<int32_t>(value.number)); break;
+        case DB_FLOAT: UpdateNumber(data, column, op, value.real); break;
+        case DB_DATE: {
+            dbDATE date = LoadColumnValue<dbDATE>(data, column);
+            QueryUpdateDateFunction(op, &date, &value.number);
+            MakeDateValid(&date);
+            StoreColumnValue(data, column, date);
+            break;
+        }
+        case DB_TIME: {
+            dbTIME time = LoadColumnValue<dbTIME>(data, column);
+            QueryUpdateTimeFunction(op, &time, &value.number);
+            MakeTimeValid(&time);
+            StoreColumnValue(data, column, time);
+            break;
+        }
+        default: break;
+    }
+}
+
+// One part after op 0..2 with the matching part of the update value.
+template <typename T>
+T UpdatedPart(int op, T part, uint32_t bits) {
+    QueryUpdateFunction(op, &part, KeepInWidth<T>(long{bits}));
+    return part;
+}
+
+}  // namespace
+
+void QueryUpdateDateFunction(int op, dbDATE* date, const long* v) {
+    if (op < 0 || op > 2) return;
+    const uint32_t bits = static_cast<uint32_t>(*v);
+    date->Day = UpdatedPart(op, date->Day, bits & 0xFF);
+    date->Month = UpdatedPart(op, date->Month, bits >> 8 & 0xFF);
+    date->Year = UpdatedPart(op, date->Year, bits >> 16);
+}
+
+void QueryUpdateTimeFunction(int op, dbTIME* time, const long* v) {
+    if (op < 0 || op > 2) return;
+    const uint32_t bits = static_cast<uint32_t>(*v);
+    time->Second = UpdatedPart(op, time->Second, bits & 0xFF);
+    time->Minute = UpdatedPart(op, time->Minute, bits >> 8 & 0xFF);
+    time->Hour = UpdatedPart(op, time->Hour, bits >> 16 & 0xFF);
+}
+
+// The records are changed block by block: each block of slots is read straight from the
+// file, its selected records are changed in memory and the span from the first to the last
+// changed slot is written back with one checked write. The slots in between that are not
+// selected go back as they were read. A failed write stops the run with Write's code; the
+// blocks before it stay changed.
+long DATABASE::QueryUpdate(const char* statement) {
+    if (statement == nullptr || statement[0] == '\0') return SetError(2201);
+    if (strnlen(statement, STATEMENT_MAX + 1) > STATEMENT_MAX) return SetError(2205);
+    char name[PART_SIZE], opText[PART_SIZE], valueText[PART_SIZE];
+    if (ParseQueryStatement(statement, name, opText, valueText) != 0) return SetError(2205);
+    const int op = UpdateOperator(opText);
+    if (op < 0) return SetError(2201);
+    const long index = FindColumn(name);
+    if (index < 0) return SetError(2202);
+    const COLUMN_ENTRY& column = ColumnTable[index];
+    if (column.Type == DB_STRING && op != 0) return SetError(2203);
+    if ((LastStatement[0] == '\0' || ResultSet == nullptr) && QueryReset() < 0) return -1;
+
+    const UpdateValue value = {valueText, std::strtol(valueText, nullptr, 10),
+                               std::strtof(valueText, nullptr)};
+
+    // The run goes in record-number order, whatever order a sort left in the set.
+    std::unique_ptr<unsigned char[]> selected(new (std::nothrow) unsigned char[std::max(ResultSize, 1)]());
+    const int32_t blockRecords = std::max<int32_t>(1, int32_t(UPDATE_BLOCK_BYTES / size_t(RecordSize)));
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[size_t(blockRecords) * RecordSize]);
+    if (!selected || !block) return SetError(2204);
+    for (int32_t position = 0; position < ResultSize; ++position) {
+        const int32_t record = ResultSet[position];
+        if (record >= 0 && record < ResultSize) selected[record] = 1;
+    }
+
+    long changed = 0;
+    for (int32_t first = 0; first < ResultSize; first += blockRecords) {
+        const int32_t count = std::min(blockRecords, ResultSize - first);
+        if (std::memchr(&selected[first], 1, size_t(count)) == nullptr) continue;
+        // Slots the file does not hold in full do not read, and are skipped.
+        const int32_t held = int32_t(ReadAt(SlotPosition(first), block.get(), size_t(count) * RecordSize) /
+                                     size_t(RecordSize));
+        int32_t low = -1, high = -1;
+        for (int32_t k = 0; k < held; ++k) {
+            unsigned char* slot = &block[size_t(k) * RecordSize];
+            if (!selected[first + k] || slot[0] == RECORD_DELETED) continue;
+            ApplyUpdate(slot + 1, column, op, value);
+            slot[0] = RECORD_ACTIVE;
+            if (low < 0) low = k;
+            high = k;
+            ++changed;
+        }
+        if (low < 0) continue;
+        const bool written = WriteNow(SlotPosition(first + low), &block[size_t(low) * RecordSize],
+                                      size_t(high - low + 1) * RecordSize);
+        EmptyCache();  // it may hold these records as they were
+        if (!written) return SetError(1302);
+        CurrentRecord = first + high;
+    }
+    return changed;
+}

@@ -1,0 +1,32 @@
+// The editor's "Print", "Options" and "Help" commands.
+#include "editor/reminder_list_window.h"
+
+#include "editor/maker_info.h"
+#include "editor/options_dialog.h"
+#include "platform/launcher.h"
+#include "platform/print_job.h"
+#include "print/printer_view.h"
+
+// One page, always: the reminders of the store's current result set (every reminder
+// once the list is filled). Cancelling either panel prints nothing.
+void ReminderListWindow::OnReminderPrint() {
+    platform::PrintJob job(QString::fromUtf8(PRODUCT_NAME));
+    if (!job.ConfigPage(this) || !job.ConfigJob(this) || !job.BeginJob()) return;
+    PrinterView view(job.PrintableRect(), Database);
+    job.DrawView(view, view.Bounds(), QPoint(0, 0));
+    job.SpoolPage();
+    job.CommitJob();
+}
+
+// The dialog may have changed records, so the list is rebuilt from the store however
+// the dialog ended.
+void ReminderListWindow::OnReminderOptions() {
+    const QPoint corner = geometry().topLeft() + QPoint(50, 50);
+    auto* dialog = new OptionsDialog(corner.x(), corner.y(), IniPath, Database);
+    dialog->DoModal();
+    ClearList();
+    FillList();
+}
+
+// Opens the help page in the user's browser; a missing page opens nothing.
+void ReminderListWindow::OnHelp() { platform::LaunchDocument(QString::fromUtf8(HelpPath)); }

@@ -1,0 +1,52 @@
+// OptionsDialog: the modal dialog in which the user sets the reminder alert's background
+// colour and sound file, both kept in the section "GENERAL" of the settings file
+// ("BackgroundColor", "SoundFile"). The settings are read when the dialog is built and
+// written by "Ok" only. "Incr years" moves every one-time reminder that has already
+// fired on to the same date of the next year and arms it again, at once and for good,
+// even if the dialog is then cancelled.
+#pragma once
+
+#include "util/b_dialog.h"
+#include "util/ini_file.h"
+
+#include <cstdint>
+
+class ColorControl;
+class ColorView;
+class DATABASE;
+
+namespace platform {
+class FilePanel;
+class TextControl;
+}  // namespace platform
+
+class OptionsDialog : public BDialog {
+public:
+    enum {
+        MSG_OPTIONS_COLOR = 1030,
+        MSG_OPTIONS_BROWSE = 1031,
+        MSG_OPTIONS_INCR_YEARS = 1033,
+    };
+
+    // (x, y) is the dialog's top-left corner on the screen. The store is borrowed.
+    OptionsDialog(float x, float y, const char* iniPath, DATABASE* database);
+    ~OptionsDialog() override;
+
+    // Writes both settings; returns 1.
+    int32_t OnOK() override;
+    // The colour control, "Browse", "Incr years" and the file panel's choice.
+    int32_t HandleMessage(platform::Message& message) override;
+
+    void DisplayColor();
+    void BrowseForSoundFile();
+    void SaveSoundFile(platform::Message& message);
+    void IncrementYears();
+
+private:
+    platform::TextControl* SoundFileText;
+    ::ColorControl* ColorControl;
+    ColorView* Swatch;
+    platform::FilePanel* FilePanel = nullptr;
+    char IniPath[INI_PATH_SIZE];
+    DATABASE* Database;
+};

@@ -1,0 +1,80 @@
+#include "editor/reminder_item.h"
+
+#include "platform/bitmap.h"
+#include "platform/fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr QColor BeListSelectGrey(178, 178, 178);
+constexpr QColor White(255, 255, 255);
+constexpr QColor Black(0, 0, 0);
+
+constexpr int kMinRowHeight = 20;
+constexpr int kIconSize = 16;
+
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+std::string UpperAscii(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+}  // namespace
+
+ReminderItem::ReminderItem(const platform::Bitmap* icon, int32_t recordNumber,
+                           const char* message, const char* frequency, const char* time)
+    : CLVListItem(kMinRowHeight),
+      RecordNumber(recordNumber),
+      Icon(icon),
+      Texts{OrEmpty(message), OrEmpty(frequency), OrEmpty(time)} {}
+
+void ReminderItem::DrawItemColumn(QPainter& painter, QRect cell, int column, bool complete) {
+    const QColor background = IsSelected() ? BeListSelectGrey : White;
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (IsSelected() || complete) painter.fillRect(cell, background);
+    // The list restores the painter after each cell, which lifts this clip again.
+    painter.setClipRect(cell, Qt::IntersectClip);
+    painter.setPen(Black);
+
+    if (column == 0) {
+        if (!Icon) return;
+        int top = cell.top() + 2;
+        if (cell.height() > kMinRowHeight)
+            top += static_cast<int>(std::ceil((cell.height() - kMinRowHeight) * 0.5));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QRect(cell.left() + 2, top, kIconSize, kIconSize), Icon->Image());
+    } else if (column >= 1 && column <= 3) {
+        painter.drawText(QPointF(cell.left() + 2, cell.top() + TextOffset),
+                         QString::fromUtf8(Texts[column - 1].c_str()));
+    }
+}
+
+void ReminderItem::Update(const QFont& font) {
+    CLVListItem::Update(font);
+    const QFontMetricsF plain(platform::PlainFont());
+    const float ascent = std::ceil(plain.ascent());
+    const float descent = std::ceil(plain.descent());
+    TextOffset = (Height() - (ascent + descent)) * 0.5f + ascent;
+}
+
+int ReminderItem::MyCompare(const platform::CLVListItem* a, const platform::CLVListItem* b,
+                            int key) {
+    if (key < 1 || key > 3) return 0;
+    const std::string first = UpperAscii(static_cast<const ReminderItem*>(a)->Texts[key - 1]);
+    const std::string second = UpperAscii(static_cast<const ReminderItem*>(b)->Texts[key - 1]);
+    return std::strcmp(first.c_str(), second.c_str());
+}
+
+int CountSelectedItems(const platform::ColumnListView* list) {
+    int count = 0;
+    while (list->CurrentSelection(count) >= 0) ++count;
+    return count;
+}

@@ -1,0 +1,90 @@
+#include "editor/time_control.h"
+
+#include "editor/entry_boxes.h"
+#include "util/date_helpers.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <strings.h>
+
+namespace {
+
+constexpr int kSuffixSize = 16;
+
+// Reads an integer the way "%d" does, held to -1..1000 (anything outside is no valid hour
+// or minute either way, and nothing overflows later); false without digits.
+bool ReadNumber(const char** text, int* value) {
+    char* end = nullptr;
+    const long number = std::strtol(*text, &end, 10);
+    if (end == *text) return false;
+    *text = end;
+    *value = static_cast<int>(std::clamp<long>(number, -1, 1000));
+    return true;
+}
+
+// The first blank-separated word of text, at most kSuffixSize - 1 bytes of it.
+void ReadWord(const char* text, char* word) {
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    int length = 0;
+    while (text[length] && !std::isspace(static_cast<unsigned char>(text[length])) &&
+           length < kSuffixSize - 1) {
+        word[length] = text[length];
+        ++length;
+    }
+    word[length] = '\0';
+}
+
+}  // namespace
+
+TimeControl::TimeControl(float x, float y, const char* label, QWidget* parent) : QWidget(parent) {
+    setObjectName("time control");
+    move(static_cast<int>(x), static_cast<int>(y));
+    const int lw = AddEntryLabel(this, label);
+    const int wt = fontMetrics().horizontalAdvance("_99_:_99_PM_");
+    TimeBox = AddEntryBox(this, lw, wt);
+    resize(lw + wt + 1, TimeBox->height() + 4);
+}
+
+int TimeControl::SetTime(int32_t hour, int32_t minute) {
+    int h = hour;
+    const int pm = Time24To12(&h);
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2d:%.2d %s", h, static_cast<int>(minute), pm ? "PM" : "AM");
+    TimeBox->setText(text);
+    return 0;
+}
+
+void TimeControl::SetToNow() {
+    const time_t now = time(nullptr);
+    struct tm local = {};
+    localtime_r(&now, &local);
+    SetTime(local.tm_hour, local.tm_min);
+}
+
+void TimeControl::GetTime(int32_t* hour, int32_t* minute) const {
+    const QByteArray bytes = TimeBox->text().toUtf8();
+    const char* text = bytes.constData();
+    int h = 0, m = 0;
+    if (!ReadNumber(&text, &h) || h < 0 || *text++ != ':' || !ReadNumber(&text, &m)) {
+        *hour = *minute = -1;
+        return;
+    }
+    char suffix[kSuffixSize] = "";
+    ReadWord(text, suffix);
+    Time12To24(&h, strcasecmp(suffix, "PM") == 0);
+    *hour = h;
+    *minute = m;
+}
+
+bool TimeControl::IsValid() const {
+    int32_t hour = 0, minute = 0;
+    GetTime(&hour, &minute);
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
+}
+
+void TimeControl::SetEnabled(bool enabled) { TimeBox->setEnabled(enabled); }

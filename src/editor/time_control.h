@@ -1,0 +1,31 @@
+// TimeControl: a time of day typed as text on the 12-hour clock ("09:05 PM") in one box,
+// with an optional label at the left. It sizes itself to its box. The text is its only
+// state: GetTime reads whatever the user typed and IsValid tells whether that is a time
+// of day; a text without a suffix reads as a 24-hour time.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QLineEdit;
+
+class TimeControl : public QWidget {
+public:
+    // (x, y) is the top-left corner in parent; an empty label means none.
+    TimeControl(float x, float y, const char* label, QWidget* parent = nullptr);
+
+    // hour 0..23 and minute 0..59, shown as "hh:mm AM" or "hh:mm PM".
+    int SetTime(int32_t hour, int32_t minute);
+    void SetToNow();
+    // Reads "hour:minute suffix": the hour on the 24-hour clock ("PM" in any case means
+    // afternoon, anything else morning). Both are -1 when the text holds no hour, colon
+    // and minute, or a negative hour.
+    void GetTime(int32_t* hour, int32_t* minute) const;
+    // True for hour 0..23 and minute 0..59.
+    bool IsValid() const;
+    void SetEnabled(bool enabled);
+
+private:
+    QLineEdit* TimeBox;
+};

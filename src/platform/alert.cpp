@@ -1,0 +1,22 @@
+#include "platform/alert.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <vector>
+
+namespace platform {
+
+int Alert(const QString& text, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Information, QString(), text);
+    std::vector<QPushButton*> added;
+    for (const QString& label : buttons) added.push_back(box.addButton(label, QMessageBox::AcceptRole));
+    if (!added.empty()) box.setDefaultButton(added.back());
+    box.exec();
+    for (size_t i = 0; i < added.size(); ++i) {
+        if (box.clickedButton() == added[i]) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,305 @@
+#include "platform/column_list_view.h"
+
+#include "platform/window.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace platform {
+
+// The rows as a table model: one model row per CLVListItem, no data of its own (the
+// rows draw themselves); the column titles are the header's data.
+class ColumnListModel : public QAbstractTableModel {
+public:
+    explicit ColumnListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(items.size());
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(titles.size());
+    }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= static_cast<int>(titles.size()))
+            return {};
+        return titles[section];
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    void AddColumn(const QString& title) {
+        const int n = static_cast<int>(titles.size());
+        beginInsertColumns(QModelIndex(), n, n);
+        titles.push_back(title);
+        endInsertColumns();
+    }
+    void Insert(int row, CLVListItem* item) {
+        beginInsertRows(QModelIndex(), row, row);
+        items.insert(items.begin() + row, item);
+        endInsertRows();
+    }
+    CLVListItem* Remove(int row) {
+        beginRemoveRows(QModelIndex(), row, row);
+        CLVListItem* item = items[row];
+        items.erase(items.begin() + row);
+        endRemoveRows();
+        return item;
+    }
+    // Reorders the rows; selection and current row move with their rows.
+    template <typename Less>
+    void Sort(Less less) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<CLVListItem*> held;
+        held.reserve(before.size());
+        for (const QModelIndex& index : before) held.push_back(items[index.row()]);
+        std::stable_sort(items.begin(), items.end(), less);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            const int row = static_cast<int>(
+                std::find(items.begin(), items.end(), held[i]) - items.begin());
+            after.push_back(index(row, before[i].column()));
+        }
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+    // Row heights may have changed.
+    void Relayout() {
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+    }
+
+    std::vector<QString> titles;
+    std::vector<CLVListItem*> items;
+};
+
+namespace {
+
+// Hands every cell to its row's DrawItemColumn.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(ColumnListModel* model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->save();
+        model_->items[index.row()]->DrawItemColumn(*painter, option.rect, index.column(), true);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(option.rect.width(), model_->items[index.row()]->Height());
+    }
+
+private:
+    ColumnListModel* model_;
+};
+
+}  // namespace
+
+void CLVListItem::Update(const QFont& font) {
+    height_ = std::max(QFontMetrics(font).height(), minHeight_);
+}
+
+bool CLVListItem::IsSelected() const {
+    if (!owner_) return false;
+    const int row = owner_->IndexOf(this);
+    return owner_->selectionModel()->isSelected(owner_->model()->index(row, 0));
+}
+
+ColumnListView::ColumnListView(QWidget* parent)
+    : QTreeView(parent), model_(new ColumnListModel(this)) {
+    setModel(model_);
+    setItemDelegate(new CellDelegate(model_, this));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::NoFrame);
+
+    QHeaderView* head = header();
+    head->setStretchLastSection(false);
+    head->setSectionsMovable(true);
+    head->setSectionsClickable(true);
+    head->setSortIndicatorShown(false);
+    head->setMinimumSectionSize(1);
+    connect(head, &QHeaderView::sectionClicked, this, &ColumnListView::OnSectionClicked);
+    connect(head, &QHeaderView::sectionResized, this, &ColumnListView::OnSectionResized);
+    connect(head, &QHeaderView::sectionMoved, this, [this] { OnSectionMoved(); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { Invoke(); });
+}
+
+ColumnListView::~ColumnListView() = default;
+
+void ColumnListView::AddColumn(const CLVColumn& column) {
+    CLVColumn added = column;
+    added.width = std::max(column.width, column.minWidth);
+    const int number = static_cast<int>(columns_.size());
+    columns_.push_back(added);
+    fixedPositions_.push_back(-1);
+    model_->AddColumn(added.title);
+
+    QHeaderView* head = header();
+    head->resizeSection(number, added.width);
+    if (added.flags & kColumnNotResizable) head->setSectionResizeMode(number, QHeaderView::Fixed);
+    if (added.flags & (kColumnNotMovable | kColumnLockAtBeginning))
+        fixedPositions_[number] = (added.flags & kColumnLockAtBeginning) ? 0 : head->visualIndex(number);
+}
+
+void ColumnListView::SortByColumn(int column, bool addKey) {
+    if (column < 0 || column >= static_cast<int>(columns_.size()) ||
+        !(columns_[column].flags & kColumnSortable))
+        return;
+    auto key = std::find_if(sortKeys_.begin(), sortKeys_.end(),
+                            [column](const SortKey& k) { return k.column == column; });
+    if (addKey) {
+        if (key != sortKeys_.end())
+            key->descending = !key->descending;
+        else
+            sortKeys_.push_back({column, false});
+    } else if (key == sortKeys_.begin() && key != sortKeys_.end()) {
+        key->descending = !key->descending;
+    } else {
+        sortKeys_.assign(1, {column, false});
+    }
+    SortItems();
+}
+
+void ColumnListView::SortItems() {
+    ShowSortIndicator();
+    if (!sortFunction_ || sortKeys_.empty()) return;
+    model_->Sort([this](const CLVListItem* a, const CLVListItem* b) {
+        for (const SortKey& key : sortKeys_) {
+            int result = sortFunction_(a, b, key.column);
+            if (key.descending) result = -result;
+            if (result != 0) return result < 0;
+        }
+        return false;
+    });
+}
+
+void ColumnListView::ShowSortIndicator() {
+    if (sortKeys_.empty()) {
+        header()->setSortIndicatorShown(false);
+        return;
+    }
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(sortKeys_.front().column,
+                               sortKeys_.front().descending ? Qt::DescendingOrder
+                                                            : Qt::AscendingOrder);
+}
+
+void ColumnListView::OnSectionClicked(int column) {
+    SortByColumn(column, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    ShowSortIndicator();  // the header moves its own indicator on every click
+}
+
+void ColumnListView::OnSectionResized(int column, int, int newSize) {
+    if (column >= 0 && column < static_cast<int>(columns_.size()) &&
+        newSize < columns_[column].minWidth)
+        header()->resizeSection(column, columns_[column].minWidth);
+}
+
+void ColumnListView::OnSectionMoved() {
+    if (restoringColumns_) return;
+    restoringColumns_ = true;
+    QHeaderView* head = header();
+    for (int column = 0; column < static_cast<int>(fixedPositions_.size()); ++column) {
+        const int place = fixedPositions_[column];
+        if (place >= 0 && head->visualIndex(column) != place)
+            head->moveSection(head->visualIndex(column), place);
+    }
+    restoringColumns_ = false;
+}
+
+bool ColumnListView::AddItem(CLVListItem* item) { return AddItem(item, CountItems()); }
+
+bool ColumnListView::AddItem(CLVListItem* item, int index) {
+    if (!item || item->owner_ || index < 0 || index > CountItems()) return false;
+    item->owner_ = this;
+    item->Update(font());
+    model_->Insert(index, item);
+    return true;
+}
+
+CLVListItem* ColumnListView::RemoveItem(int index) {
+    if (index < 0 || index >= CountItems()) return nullptr;
+    CLVListItem* item = model_->Remove(index);
+    item->owner_ = nullptr;
+    return item;
+}
+
+bool ColumnListView::RemoveItem(CLVListItem* item) { return RemoveItem(IndexOf(item)) != nullptr; }
+
+CLVListItem* ColumnListView::ItemAt(int index) const {
+    return index >= 0 && index < CountItems() ? model_->items[index] : nullptr;
+}
+
+int ColumnListView::IndexOf(const CLVListItem* item) const {
+    const auto& items = model_->items;
+    const auto found = std::find(items.begin(), items.end(), item);
+    return found == items.end() ? -1 : static_cast<int>(found - items.begin());
+}
+
+int ColumnListView::CountItems() const { return static_cast<int>(model_->items.size()); }
+
+int ColumnListView::CurrentSelection(int i) const {
+    if (i < 0) return -1;
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+    if (i >= static_cast<int>(rows.size())) return -1;
+    std::nth_element(rows.begin(), rows.begin() + i, rows.end());
+    return rows[i];
+}
+
+void ColumnListView::Invoke() {
+    if (auto* target = qobject_cast<Window*>(window())) target->PostMessage(invocation_);
+}
+
+void ColumnListView::changeEvent(QEvent* event) {
+    QTreeView::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    for (CLVListItem* item : model_->items) item->Update(font());
+    model_->Relayout();
+}
+
+void ColumnListView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        CurrentSelection(0) >= 0) {
+        Invoke();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void ColumnListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QTreeView::drawRow(painter, option, index);
+    const QHeaderView* head = header();
+    const int last = head->logicalIndex(head->count() - 1 - head->hiddenSectionCount());
+    const int right = last < 0 ? 0 : head->sectionViewportPosition(last) + head->sectionSize(last);
+    const int width = viewport()->width() - right;
+    if (width <= 0) return;
+    painter->save();
+    model_->items[index.row()]->DrawItemColumn(
+        *painter, QRect(right, option.rect.top(), width, option.rect.height()), -1, true);
+    painter->restore();
+}
+
+}  // namespace platform

@@ -1,0 +1,226 @@
+#include "platform/deskbar_host.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+#include <cstring>
+
+#include "platform/deskbar_protocol.h"
+#include "platform/deskbar_signals.h"
+#include "platform/local_channel.h"
+
+namespace platform {
+namespace {
+
+constexpr int kWaitForItemMs = 10000;    // a host that is handed no item in time ends
+constexpr int kRequestTimeoutMs = 10000; // a connection must bring its request in time
+constexpr int kReplyFlushMs = 2000;
+constexpr int kItemId = 1;
+constexpr int kFallbackMargin = 4;
+
+DeskbarHost* currentHost = nullptr;
+
+void Reply(QLocalSocket* socket, int32_t result, int32_t id = 0) {
+    Message reply(kDeskbarReply);
+    reply.AddInt32(kDeskbarResultField, result);
+    reply.AddInt32(kDeskbarIdField, id);
+    WriteChannelMessage(socket, reply);
+    socket->flush();
+}
+
+}  // namespace
+
+DeskbarHost::DeskbarHost(const QString& name) : name_(name) {
+    waitForItem_.setSingleShot(true);
+    connect(&waitForItem_, &QTimer::timeout, this, [this] {
+        if (!item_) emit QuitRequested();
+    });
+}
+
+DeskbarHost::~DeskbarHost() {
+    Shutdown();
+    server_.reset();
+    if (lockFd_ >= 0) close(lockFd_);
+    if (currentHost == this) currentHost = nullptr;
+}
+
+DeskbarHost* DeskbarHost::Current() { return currentHost; }
+
+bool DeskbarHost::Start() {
+    path_ = LocalChannelPath(name_);
+    if (path_.isEmpty()) return false;
+    QByteArray lockPath = QFile::encodeName(path_ + QStringLiteral(".lock"));
+    lockFd_ = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0 || flock(lockFd_, LOCK_EX | LOCK_NB) != 0) return false;
+
+    // Holding the lock, whatever socket is there belongs to a host that is gone.
+    QLocalServer::removeServer(path_);
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(path_)) return false;
+    connect(server_.get(), &QLocalServer::newConnection, this, &DeskbarHost::OnConnection);
+    currentHost = this;
+    waitForItem_.start(kWaitForItemMs);
+    return true;
+}
+
+void DeskbarHost::OnConnection() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsSameUser(*socket)) {
+            socket->abort();
+            continue;
+        }
+        QTimer::singleShot(kRequestTimeoutMs, socket, [this, socket] {
+            if (socket != remover_) socket->abort();
+        });
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            Message request;
+            int taken;
+            while ((taken = TakeChannelMessage(buffer.get(), &request)) == 1) {
+                Handle(socket, request);
+            }
+            if (taken < 0) socket->abort();
+        });
+    }
+}
+
+void DeskbarHost::Handle(QLocalSocket* socket, const Message& request) {
+    QString name;
+    request.FindString(kDeskbarNameField, &name);
+    bool ours = name == name_;
+    switch (request.what) {
+    case kDeskbarHasItem:
+        Reply(socket, ours && item_ ? 1 : 0);
+        break;
+    case kDeskbarAddItem: {
+        QString encoded;
+        Message archive;
+        bool valid = ours && request.FindString(kDeskbarArchiveField, &encoded) &&
+                     archive.Unflatten(QByteArray::fromBase64(encoded.toLatin1()));
+        int result = valid ? AddItem(archive) : -1;
+        Reply(socket, result, result == 0 ? kItemId : 0);
+        break;
+    }
+    case kDeskbarRemoveItem:
+        if (ours && !remover_ && RequestRemove() == 0) {
+            remover_ = socket;  // answered once the view is gone
+        } else {
+            Reply(socket, -1);
+        }
+        break;
+    default:
+        Reply(socket, -1);
+        break;
+    }
+}
+
+int DeskbarHost::AddItem(const Message& archive) {
+    if (item_) return -1;
+    item_.reset(InstantiateReplicant(archive));
+    if (!item_ || item_->objectName() != name_) {
+        item_.reset();
+        emit QuitRequested();
+        return -1;
+    }
+    waitForItem_.stop();
+    connect(item_.get(), &DeskbarReplicant::DrawRequested, this, &DeskbarHost::Redraw);
+    Show();
+    item_->AttachedToWindow();
+    return 0;
+}
+
+void DeskbarHost::Show() {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_ = new QSystemTrayIcon(this);
+        tray_->setToolTip(name_);
+        connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+            Qt::MouseButtons buttons = why == QSystemTrayIcon::Context     ? Qt::RightButton
+                                       : why == QSystemTrayIcon::Trigger     ? Qt::LeftButton
+                                       : why == QSystemTrayIcon::MiddleClick ? Qt::MiddleButton
+                                                                             : Qt::NoButton;
+            if (item_ && buttons != Qt::NoButton) item_->DeliverMouseDown(QCursor::pos(), buttons);
+        });
+        Redraw();
+        tray_->show();
+        return;
+    }
+    window_ = std::make_unique<QWidget>(
+        nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window_->setWindowTitle(name_);
+    window_->setAttribute(Qt::WA_TranslucentBackground);
+    item_->setParent(window_.get());
+    item_->move(0, 0);
+    window_->setFixedSize(item_->size());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        window_->move(area.right() - kFallbackMargin - item_->width() + 1, area.top() + kFallbackMargin);
+    }
+    item_->show();
+    window_->show();
+}
+
+void DeskbarHost::Redraw() {
+    if (!item_) return;
+    if (tray_) {
+        QPixmap icon(item_->size());
+        icon.fill(Qt::transparent);
+        item_->render(&icon, QPoint(), QRegion(), QWidget::DrawChildren);
+        tray_->setIcon(QIcon(icon));
+    } else {
+        item_->repaint();
+    }
+}
+
+int DeskbarHost::RequestRemove() {
+    if (!item_) return -1;
+    emit QuitRequested();
+    return 0;
+}
+
+void DeskbarHost::Shutdown() {
+    if (tray_) tray_->hide();
+    item_.reset();
+    window_.reset();
+    if (remover_) {
+        Reply(remover_, 0);
+        remover_->waitForBytesWritten(kReplyFlushMs);
+        remover_ = nullptr;
+    }
+}
+
+bool IsDeskbarHostCommand(int argc, char** argv) {
+    return argc == 3 && std::strcmp(argv[1], "--deskbar") == 0;
+}
+
+int RunDeskbarHost(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    DeskbarHost host(QString::fromLocal8Bit(argv[2]));
+    if (!host.Start()) return 1;
+    QObject::connect(&host, &DeskbarHost::QuitRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    QuitOnTerminationSignals(&app);
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+#endif
+    app.exec();
+    host.Shutdown();
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// DeskbarReplicant: the base of a view that lives in the desktop tray. The view archives
+// itself into a Message, which travels to the tray host process; the host rebuilds it
+// through the instantiation function registered for the archive's "add_on" signature,
+// shows what Draw paints as the tray icon, hands clicks to MouseDown and, once the view
+// has set a pulse rate in AttachedToWindow, calls Pulse periodically. Everything runs on
+// the GUI thread.
+#pragma once
+
+#include "platform/message.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class QPainter;
+
+namespace platform {
+
+class DeskbarReplicant : public QWidget {
+    Q_OBJECT
+
+public:
+    // A view named name whose frame has inclusive edges.
+    DeskbarReplicant(const QRect& frame, const QString& name);
+    // A view with the name and frame kept in archive by Archive.
+    explicit DeskbarReplicant(const Message& archive);
+
+    // Adds "class" = "DeskbarReplicant" and the view's name and frame; subclasses add
+    // their own fields after calling it. Returns 0.
+    virtual int Archive(Message* into, bool deep) const;
+    // Called by the host once the view is in place.
+    virtual void AttachedToWindow();
+    // Paints the view; update is the area that needs it, in view coordinates.
+    virtual void Draw(QPainter& painter, const QRect& update) = 0;
+    // A mouse button went down on the view; where is in view coordinates.
+    virtual void MouseDown(const QPoint& where);
+    virtual void Pulse();
+
+    // Calls Pulse every microseconds from now on; 0 or less stops the pulse.
+    void SetPulseRate(qint64 microseconds);
+    qint64 PulseRate() const;
+
+    // Paints the view right away wherever it is shown, instead of at a later update.
+    void DrawNow();
+
+    // The screen position of the click being handled and the buttons it pressed.
+    void GetMouse(QPoint* screenWhere, Qt::MouseButtons* buttons) const;
+    // Hands a click at screenWhere with buttons to MouseDown.
+    void DeliverMouseDown(const QPoint& screenWhere, Qt::MouseButtons buttons);
+
+signals:
+    // DrawNow was called: the host repaints the view, or the tray icon, before returning.
+    void DrawRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QTimer pulse_;
+    QPoint mouseWhere_;
+    Qt::MouseButtons mouseButtons_;
+};
+
+// Rebuilds a view from its archive, or returns null when the archive is not of its class.
+using InstantiateFunc = DeskbarReplicant* (*)(const Message& archive);
+
+// True when archive was made by a view of class className: its "class" field lists it.
+bool ValidateInstantiation(const Message& archive, const char* className);
+
+// Makes instantiate the rebuilder of archives whose "add_on" field is signature.
+void RegisterReplicant(const QString& signature, InstantiateFunc instantiate);
+
+// The view rebuilt from archive by the function registered for its "add_on", or null.
+DeskbarReplicant* InstantiateReplicant(const Message& archive);
+
+}  // namespace platform

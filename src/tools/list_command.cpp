@@ -1,0 +1,42 @@
+// tocsinet-db list: the reminders, one line each, as the editor's list shows them.
+#include <cstdio>
+
+#include "reminders/reminder_message.h"
+#include "reminders/reminder_text.h"
+#include "tools/command.h"
+#include "tools/tool_output.h"
+
+namespace {
+
+int RunList(const Command&, const CommandLine& line) {
+    DATABASE database;
+    if (!OpenReminders(&database, line.positional[0])) return EXIT_STORE_ERROR;
+    DATABASE_HEADER header;
+    database.GetHeaderInfo(&header);
+    for (long record = 0; record < header.NumberOfRecords; ++record) {
+        REMINDER_DATA reminder;
+        if (database.Read(record, &reminder) != 1) continue;  // deleted
+        TerminateReminderMessage(&reminder);
+        char frequency[REMINDER_TEXT_SIZE] = "";
+        char time[REMINDER_TEXT_SIZE] = "";
+        FormatFrequencyString(&reminder, frequency);
+        FormatTimeString(&reminder, time);
+        std::printf("%ld\t%d\t%s\t%s\t%s\n", record, GetImageIndex(&reminder), reminder.Message,
+                    frequency, time);
+    }
+    return EXIT_OK;
+}
+
+}  // namespace
+
+const Command kListCommand = {
+    "list",
+    "  tocsinet-db list FILE\n"
+    "Prints the present reminders in record-number order, one line each, the fields\n"
+    "tab-separated: record number, icon (0 one-time to come, 1 one-time fired,\n"
+    "2 recurring), message, frequency, time.\n",
+    {},
+    1,
+    1,
+    RunList,
+};

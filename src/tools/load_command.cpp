@@ -1,0 +1,32 @@
+// tocsinet-db load: appends the records of a delimited text file.
+#include <cstdio>
+
+#include "tools/command.h"
+#include "tools/tool_output.h"
+
+namespace {
+
+int RunLoad(const Command& command, const CommandLine& line) {
+    const std::string* delimiters = line.Value("delimiters");
+    if (delimiters && delimiters->empty()) return UsageError(command, "the delimiters are empty");
+    DATABASE database;
+    if (!OpenStore(&database, line.positional[0])) return EXIT_STORE_ERROR;
+    long count = database.Load(line.positional[1].c_str(), delimiters ? delimiters->c_str() : ",\n");
+    if (count < 0) return StoreError(&database);
+    std::printf("%ld\n", count);
+    return EXIT_OK;
+}
+
+}  // namespace
+
+const Command kLoadCommand = {
+    "load",
+    "  tocsinet-db load FILE TEXTFILE [--delimiters CHARS]\n"
+    "Appends one record per non-empty line of TEXTFILE and prints how many.\n"
+    "  --delimiters CHARS  characters that separate fields; a run of them counts as\n"
+    "                      one (default \",\" and newline)\n",
+    {{"delimiters", true}},
+    2,
+    2,
+    RunLoad,
+};

@@ -1,0 +1,25 @@
+// How tocsinet-db reports failures: a store failure as one line with the store's
+// message and code (status 1), a malformed command line with the command's usage
+// (status 2).
+#pragma once
+
+#include <string>
+
+#include "db/database.h"
+#include "tools/command.h"
+
+// Prints "tocsinet-db: MESSAGE (code N)" from the store's last error; returns EXIT_STORE_ERROR.
+int StoreError(DATABASE* database);
+
+// Prints "tocsinet-db: MESSAGE" for a failure that is not the store's; returns EXIT_STORE_ERROR.
+int ToolError(const std::string& message);
+
+// Prints "tocsinet-db COMMAND: MESSAGE" and the command's usage; returns EXIT_USAGE.
+int UsageError(const Command& command, const std::string& message);
+
+// Opens path into database, which holds no file yet; false after printing the store's error.
+bool OpenStore(DATABASE* database, const std::string& path);
+
+// OpenStore for the reminder commands: also false (after a message) when the file's
+// records are not reminders.
+bool OpenReminders(DATABASE* database, const std::string& path);

@@ -1,0 +1,123 @@
+#include "util/drawing_helpers.h"
+
+#include "platform/alert.h"
+#include "platform/window.h"
+#include "util/colors.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+void DrawText(QPainter& painter, const QRect& rect, const char* text, uint8_t flags) {
+    const QString string = QString::fromUtf8(text);
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const qreal ascent = metrics.ascent();
+    const qreal descent = metrics.descent();
+    const qreal w = std::ceil(metrics.horizontalAdvance(string));
+    const qreal h = std::ceil(ascent + descent);
+    const qreal left = rect.left(), right = rect.right();
+    const qreal top = rect.top(), bottom = rect.bottom();
+
+    qreal x = left;
+    if (flags & TEXT_LEFT)
+        x = left;
+    else if (flags & TEXT_HCENTER)
+        x = (left + right) / 2 - w / 2;
+    else if (flags & TEXT_RIGHT)
+        x = right - w - 2;
+    if (x < left) x = left;
+
+    qreal y = top + ascent;
+    if (flags & TEXT_TOP)
+        y = top + ascent;
+    else if (flags & TEXT_VCENTER)
+        y = top + ((bottom - top) - h) / 2 + ascent;
+    else if (flags & TEXT_BOTTOM)
+        y = bottom - descent;
+    if (y > bottom) y = bottom;
+
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.drawText(QPointF(x, y), string);
+    painter.restore();
+}
+
+void ThreeDRectangle(QPainter& painter, const QRect& rect, uint8_t sunken) {
+    const QColor topLeft = ToQColor(sunken ? dark_gray : light_gray);
+    const QColor bottomRight = ToQColor(sunken ? light_gray : dark_gray);
+    const int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
+    QPen pen = painter.pen();
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    painter.setPen(QPen(topLeft, 0));
+    painter.drawLine(l, t, r, t);
+    painter.drawLine(l, t + 1, r, t + 1);
+    painter.drawLine(l, t, l, b);
+    painter.drawLine(l + 1, t, l + 1, b);
+    painter.setPen(QPen(bottomRight, 0));
+    painter.drawLine(l, b, r, b);
+    painter.drawLine(l, b - 1, r, b - 1);
+    painter.drawLine(r, t, r, b);
+    painter.drawLine(r - 1, t, r - 1, b);
+
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    pen.setColor(bottomRight);
+    painter.setPen(pen);
+}
+
+float GetFontHeight(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return static_cast<float>(metrics.ascent() + metrics.descent() + metrics.leading());
+}
+
+float GetFontHeight(const QWidget& view) { return GetFontHeight(view.font()); }
+
+float GetFontHeight(const QPainter& painter) {
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    return static_cast<float>(metrics.ascent() + metrics.descent() + metrics.leading());
+}
+
+QPointF GetBRectCenter(const QRect& rect) {
+    return QPointF((rect.left() + rect.right()) / 2.0, (rect.top() + rect.bottom()) / 2.0);
+}
+
+QPointF GetScreenCenter() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? GetBRectCenter(screen->geometry()) : QPointF();
+}
+
+platform::Window* GetAppWindow(const char* title) {
+    return platform::Window::FindByTitle(QString::fromUtf8(title));
+}
+
+int GetHomeDir(char* out, size_t size) {
+    if (size == 0) return -1;
+    out[0] = '\0';
+    // The kernel's link names the executable itself, with every symbolic link resolved.
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof exe) return -1;
+    exe[length] = '\0';
+    const char* slash = std::strrchr(exe, '/');
+    if (!slash) return -1;
+    const int dirLength = slash == exe ? 1 : static_cast<int>(slash - exe);
+    if (static_cast<size_t>(dirLength) >= size) return -1;
+    std::snprintf(out, size, "%.*s", dirLength, exe);
+    return 0;
+}
+
+int MessageBox(const char* text) { return platform::Alert(QString::fromUtf8(text), {"Ok"}); }
+
+QColor ToQColor(const rgb_color& color) {
+    return QColor(color.red, color.green, color.blue, color.alpha);
+}
