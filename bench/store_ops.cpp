@@ -1,16 +1,12 @@
 #include "store_ops.h"
 
-#include <cstring>
-
 #include "reminder_rows.h"
 
 long StoreWalk(DATABASE& db, long* checksum) {
     if (db.QueryReset() < 0) return -1;
     long records = 0, sum = 0, number;
     for (void* p = db.QueryGetFirst(&number); p; p = db.QueryGetNext(&number)) {
-        REMINDER_DATA r;
-        memcpy(&r, p, sizeof r);
-        sum += ReminderChecksum(r);
+        sum += ReminderChecksum(*static_cast<const REMINDER_DATA*>(p));
         ++records;
     }
     *checksum = sum;

@@ -6,7 +6,8 @@
 
 #include "db/database.h"
 
-// QueryReset, then QueryGetFirst / QueryGetNext to the end, each record copied out.
+// QueryReset, then QueryGetFirst / QueryGetNext to the end, reading each record where
+// the cursor hands it out, as the program's walks do.
 long StoreWalk(DATABASE& db, long* checksum);
 // "Frequency = 1" as a new query, then "LastDayDone > 0" with QUERY_AND.
 long StoreQuery(DATABASE& db);

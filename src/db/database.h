@@ -77,6 +77,7 @@ public:
     int CompareDates(const dbDATE* a, const dbDATE* b);
     int CompareTimes(const dbTIME* a, const dbTIME* b);
     void ConvertTo12HourTime(const dbTIME* in, dbTIME* out);
+    // Both write at most 31 characters and a NUL into out, which holds 32 bytes.
     int GetFormattedDateString(const dbDATE* date, char* out, int format);
     int GetFormattedTimeString(const dbTIME* time, char* out, int format);
 
@@ -85,6 +86,7 @@ private:
     int AdjustColumnSize(COLUMN_ENTRY* column);
     int SetError(int code);  // stores code in LastError, returns -1
     long FindColumn(const char* name);  // index of the column, or -1
+    int WriteCompressedCopy(int fd);  // Compress: the compacted file into fd; 0 or a code
 
     // Every record buffer holds the RecordSize - 1 bytes of record data followed by
     // RecordSpare zero bytes, so that a 4-byte load at any column Offset (a DB_TIME or

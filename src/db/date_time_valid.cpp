@@ -1,5 +1,6 @@
 #include "db/date_time_valid.h"
 
+#include "db/column_value.h"
 #include "util/date_helpers.h"
 
 namespace {
@@ -16,15 +17,12 @@ int FloorDiv(int value, int divisor) {
     return value % divisor < 0 ? quotient - 1 : quotient;
 }
 
-int8_t Wrap8(int value) { return static_cast<int8_t>(static_cast<uint8_t>(value)); }
-int16_t Wrap16(int value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
-
 }  // namespace
 
 void MakeDateValid(dbDATE* date) {
     int carry = FloorDiv(date->Month - 1, 12);
     int month = date->Month - carry * 12;
-    int year = Wrap16(date->Year + carry);
+    int year = KeepInWidth<int16_t>(date->Year + carry);
     int day = date->Day;
 
     int length = DaysInMonth(month, year);
@@ -32,12 +30,12 @@ void MakeDateValid(dbDATE* date) {
         day -= length;
         if (++month > 12) {
             month = 1;
-            year = Wrap16(year + 1);
+            year = KeepInWidth<int16_t>(year + 1);
         }
     } else if (day <= 0) {
         if (--month < 1) {
             month = 12;
-            year = Wrap16(year - 1);
+            year = KeepInWidth<int16_t>(year - 1);
         }
         day += DaysInMonth(month, year);
     }
@@ -50,11 +48,11 @@ void MakeDateValid(dbDATE* date) {
 void MakeTimeValid(dbTIME* time) {
     int carry = FloorDiv(time->Second, 60);
     time->Second = static_cast<int8_t>(time->Second - carry * 60);
-    int minute = Wrap8(time->Minute + carry);
+    int minute = KeepInWidth<int8_t>(time->Minute + carry);
 
     carry = FloorDiv(minute, 60);
     time->Minute = static_cast<int8_t>(minute - carry * 60);
-    int hour = Wrap8(time->Hour + carry);
+    int hour = KeepInWidth<int8_t>(time->Hour + carry);
 
     if (hour > 23) {
         hour -= 24;

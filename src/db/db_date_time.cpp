@@ -9,7 +9,7 @@
 namespace {
 
 // Every text below fits here: the longest is "September 127, -32768".
-constexpr size_t kDateTimeTextSize = 32;
+constexpr size_t DATE_TIME_TEXT_SIZE = 32;
 
 int Sign(int difference) { return difference > 0 ? 1 : (difference < 0 ? -1 : 0); }
 
@@ -56,17 +56,17 @@ void DATABASE::ConvertTo12HourTime(const dbTIME* in, dbTIME* out) {
 // out holds at least 32 bytes.
 int DATABASE::GetFormattedDateString(const dbDATE* date, char* out, int format) {
     if (date->Month < 1 || date->Month > 12 || date->Day <= 0) {
-        return std::snprintf(out, kDateTimeTextSize, "%s", "Invalid date");
+        return std::snprintf(out, DATE_TIME_TEXT_SIZE, "%s", "Invalid date");
     }
     switch (format) {
         case 1:
-            return std::snprintf(out, kDateTimeTextSize, "%s %02d, %d", months[date->Month - 1],
+            return std::snprintf(out, DATE_TIME_TEXT_SIZE, "%s %02d, %d", months[date->Month - 1],
                                  date->Day, date->Year);
         case 2:
-            return std::snprintf(out, kDateTimeTextSize, "%s %02d, %d",
+            return std::snprintf(out, DATE_TIME_TEXT_SIZE, "%s %02d, %d",
                                  longmonths[date->Month - 1], date->Day, date->Year);
         case 3:
-            return std::snprintf(out, kDateTimeTextSize, "%02d-%02d-%d", date->Month, date->Day,
+            return std::snprintf(out, DATE_TIME_TEXT_SIZE, "%02d-%02d-%d", date->Month, date->Day,
                                  date->Year);
         default:
             return 0;  // unknown format: out is left as it was
@@ -77,6 +77,10 @@ int DATABASE::GetFormattedDateString(const dbDATE* date, char* out, int format) 
 int DATABASE::GetFormattedTimeString(const dbTIME* time, char* out, int format) {
     dbTIME shown = *time;
     if (format != 2) ConvertTo12HourTime(time, &shown);
-    return std::snprintf(out, kDateTimeTextSize, "%2.2d:%02.2d:%02.2d", shown.Hour, shown.Minute,
+// The time's own format: the 0 flags have no effect beside the precisions.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+    return std::snprintf(out, DATE_TIME_TEXT_SIZE, "%2.2d:%02.2d:%02.2d", shown.Hour, shown.Minute,
                          shown.Second);
+#pragma GCC diagnostic pop
 }

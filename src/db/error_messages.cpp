@@ -42,6 +42,7 @@ const ERROR_MESSAGE ErrorMessages[ERROR_MESSAGE_COUNT] = {
     {1901, "Export error - unable to open output file"},
     {1902, "Export error - out of memory"},
     {1903, "Export error - out of memory"},
+    {1904, "Export error - unable to write output file"},
     {2101, "Update error - no record to update"},
     {2201, "QueryUpdate error - invalid set statement"},
     {2202, "QueryUpdate error - invalid column name"},
@@ -62,6 +63,8 @@ const ERROR_MESSAGE ErrorMessages[ERROR_MESSAGE_COUNT] = {
     {2703, "Compress error - unable to rename"},
     {2704, "Compress error - unable to delete temp db"},
     {2705, "Compress error - unable to open temp file"},
+    {2706, "Compress error - unable to write temp file"},
+    {2707, "Compress error - unable to read database"},
     {-1, "Unknown error"},
 };
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-// ParseQueryStatement's limits: the statement and each of its three parts.
-constexpr size_t STATEMENT_MAX = 127;
+// ParseQueryStatement's part buffers; it refuses a statement longer than 127 characters
+// or a part longer than 31.
 constexpr size_t PART_SIZE = 32;
 // Records are read, changed and written back in blocks of about this many bytes.
 constexpr size_t UPDATE_BLOCK_BYTES = 256 * 1024;
@@ -100,7 +100,6 @@ void QueryUpdateTimeFunction(int op, dbTIME* time, const long* v) {
 // blocks before it stay changed.
 long DATABASE::QueryUpdate(const char* statement) {
     if (statement == nullptr || statement[0] == '\0') return SetError(2201);
-    if (strnlen(statement, STATEMENT_MAX + 1) > STATEMENT_MAX) return SetError(2205);
     char name[PART_SIZE], opText[PART_SIZE], valueText[PART_SIZE];
     if (ParseQueryStatement(statement, name, opText, valueText) != 0) return SetError(2205);
     const int op = UpdateOperator(opText);

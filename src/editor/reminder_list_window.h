@@ -7,7 +7,10 @@
 
 #include "platform/window.h"
 
+#include <QPoint>
+
 class DATABASE;
+class QPushButton;
 class ReminderItem;
 struct REMINDER_DATA;
 
@@ -52,8 +55,22 @@ public:
     void OnReminderOptions();  // editor_commands.cpp
     void OnHelp();             // editor_commands.cpp
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The list follows the window's size; the buttons keep their distance from the left
+    // and bottom edges.
+    void LayOut();
+    // True when there is a store whose records are reminders.
+    bool HoldsReminders();
+    // Where a dialog of this window opens: 50 right of and below its top-left corner.
+    QPoint DialogCorner() const;
+    // Tells the user that a change could not be written and shows what the file holds.
+    void ReportStoreFailure();
+
     platform::ColumnListView* List = nullptr;
+    QPushButton* Buttons[6] = {};
     DATABASE* Database = nullptr;
     platform::Bitmap* Icons[3] = {};
     char IniPath[EDITOR_PATH_SIZE] = {};

@@ -161,7 +161,6 @@ void DeskbarHost::Show() {
     window_ = std::make_unique<QWidget>(
         nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window_->setWindowTitle(name_);
-    window_->setAttribute(Qt::WA_TranslucentBackground);
     item_->setParent(window_.get());
     item_->move(0, 0);
     window_->setFixedSize(item_->size());
@@ -207,16 +206,16 @@ bool IsDeskbarHostCommand(int argc, char** argv) {
 }
 
 int RunDeskbarHost(int argc, char** argv) {
+    QString name = QString::fromLocal8Bit(argv[2]);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    DeskbarHost host(QString::fromLocal8Bit(argv[2]));
+    DeskbarHost host(name);
     if (!host.Start()) return 1;
     QObject::connect(&host, &DeskbarHost::QuitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QuitOnTerminationSignals(&app);
 #ifndef QT_NO_SESSIONMANAGER
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, &QCoreApplication::quit);
 #endif
     app.exec();
     host.Shutdown();

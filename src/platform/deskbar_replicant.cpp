@@ -67,7 +67,7 @@ void DeskbarReplicant::SetPulseRate(qint64 microseconds) {
         pulse_.stop();
         return;
     }
-    pulse_.start(int(qBound<qint64>(1, microseconds / 1000, INT_MAX)));
+    pulse_.start(int(qBound<qint64>(1, microseconds / 1000, qint64(INT_MAX))));
 }
 
 qint64 DeskbarReplicant::PulseRate() const {

@@ -22,4 +22,6 @@ FilePanel::~FilePanel() { delete dialog_; }
 
 void FilePanel::Show() { dialog_->open(); }
 
+QFileDialog* FilePanel::Dialog() const { return dialog_; }
+
 }  // namespace platform

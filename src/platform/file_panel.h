@@ -22,7 +22,7 @@ public:
     // Shows the panel and returns at once; the choice arrives later as a message.
     void Show();
 
-    QFileDialog* Dialog() const { return dialog_; }
+    QFileDialog* Dialog() const;
 
 private:
     QPointer<QFileDialog> dialog_;

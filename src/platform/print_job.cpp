@@ -25,13 +25,6 @@ PrintJob::PrintJob(const QString& name)
     printer_->setDocName(name);
 }
 
-PrintJob::~PrintJob() {
-    if (painter_.isActive()) {
-        printer_->abort();
-        painter_.end();
-    }
-}
-
 bool PrintJob::ConfigPage(QWidget* parent) {
     QPageSetupDialog panel(printer_.get(), parent);
     return panel.exec() == QDialog::Accepted;

@@ -37,8 +37,6 @@ class PrintJob {
 public:
     // A job named name (the document name the print system shows).
     explicit PrintJob(const QString& name);
-    // A job that was begun and not committed is aborted: nothing is printed.
-    ~PrintJob();
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 

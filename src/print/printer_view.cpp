@@ -89,7 +89,7 @@ void PrinterView::DrawPage(QPainter& view, const QRect& update, int year, int mo
     DrawText(view, footer, text, TEXT_LEFT | TEXT_VCENTER);
 
     char digits[16];
-    snprintf(digits, sizeof digits, "%04.4d%02.2d%02.2d", year, month, day);
+    snprintf(digits, sizeof digits, "%04d%02d%02d", year, month, day);
     char date[64];
     FormatDate(digits, date, sizeof date, 2);
     snprintf(text, sizeof text, "%s  ", date);

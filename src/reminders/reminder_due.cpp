@@ -6,10 +6,11 @@ bool ReminderDue(REMINDER_DATA* record, const struct tm* now) {
         return false;
     }
 
-    int marker;
+    // Wide enough for any field of a caller's broken-down time.
+    long marker;
     switch (record->Frequency) {
         case FREQ_DATE:
-            if (record->Month != now->tm_mon + 1 || record->Day != now->tm_mday ||
+            if (record->Month - 1 != now->tm_mon || record->Day != now->tm_mday ||
                 record->Year != static_cast<long>(now->tm_year) + 1900) {
                 return false;
             }
@@ -17,7 +18,7 @@ bool ReminderDue(REMINDER_DATA* record, const struct tm* now) {
             break;
         case FREQ_MONTHLY:
             if (record->RepeatDay != now->tm_mday) return false;
-            marker = now->tm_mon + 1;
+            marker = static_cast<long>(now->tm_mon) + 1;
             break;
         case FREQ_WEEKLY:
             if (record->RepeatDay != now->tm_wday) return false;

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "util/date_helpers.h"
+
 namespace {
 
 const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kDayFrequencies[7] = {"Sundays",   "Mondays", "Tuesdays", "Wednesdays",
                                         "Thursdays", "Fridays", "Saturdays"};
-const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // table[index - first] when index lies in the table, else null.
 const char* NameAt(const char* const* table, int count, int first, int index) {
@@ -48,10 +48,10 @@ int ConvertIntToDay(int day, char* out) { return CopyName(NameAt(kDays, 7, 0, da
 int ConvertDayToInt(const char* name) { return IndexOf(kDays, 7, 0, name); }
 
 int ConvertIntToMonth(int month, char* out) {
-    return CopyName(NameAt(kMonths, 12, 1, month), out);
+    return CopyName(NameAt(months, 12, 1, month), out);
 }
 
-int ConvertMonthToInt(const char* name) { return IndexOf(kMonths, 12, 1, name); }
+int ConvertMonthToInt(const char* name) { return IndexOf(months, 12, 1, name); }
 
 int ConvertIntToDayFrequency(int day, char* out) {
     return CopyName(NameAt(kDayFrequencies, 7, 0, day), out);
@@ -60,7 +60,7 @@ int ConvertIntToDayFrequency(int day, char* out) {
 void FormatFrequencyString(const REMINDER_DATA* record, char* out) {
     switch (record->Frequency) {
         case FREQ_DATE: {
-            const char* month = NameAt(kMonths, 12, 1, record->Month);
+            const char* month = NameAt(months, 12, 1, record->Month);
             if (record->Day <= 0 || !month) {
                 std::snprintf(out, REMINDER_TEXT_SIZE, "Invalid date");
                 break;
@@ -103,7 +103,7 @@ void FormatDateTimeString(const REMINDER_DATA* record, const struct tm* now, cha
     // A broken-down time from the C library always names a day and a month; "???"
     // stands in for the names of one that does not.
     const char* day = NameAt(kDays, 7, 0, now->tm_wday);
-    const char* month = NameAt(kMonths, 12, 1, now->tm_mon + 1);
+    const char* month = NameAt(months, 12, 0, now->tm_mon);
     char time[REMINDER_TEXT_SIZE];
     int timeLength = FormatTimeString(record, time);
     std::snprintf(out, REMINDER_TEXT_SIZE, "%s %s %d, %ld %.*s", day ? day : "???",

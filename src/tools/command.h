@@ -13,7 +13,7 @@ enum { EXIT_OK = 0, EXIT_STORE_ERROR = 1, EXIT_USAGE = 2 };
 struct Command {
     const char* name;
     const char* usage;  // the synopsis and option lines, ending in a newline
-    std::vector<OptionSpec> options;
+    std::vector<OptionInfo> options;
     size_t minPositional;
     size_t maxPositional;
     int (*run)(const Command& command, const CommandLine& line);

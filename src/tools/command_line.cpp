@@ -10,7 +10,7 @@ const std::string* CommandLine::Value(const char* name) const {
     return found;
 }
 
-bool ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionInfo>& options,
                       CommandLine* out, std::string* error) {
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -28,16 +28,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, const std::vector<Op
             out->help = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : specs) {
-            if (name == candidate.name) spec = &candidate;
+        const OptionInfo* info = nullptr;
+        for (const OptionInfo& known : options) {
+            if (name == known.name) info = &known;
         }
-        if (!spec) {
+        if (!info) {
             *error = "unknown option " + arg;
             return false;
         }
         ParsedOption option{name, ""};
-        if (spec->takesValue) {
+        if (info->takesValue) {
             if (i + 1 >= args.size()) {
                 *error = "option " + arg + " needs a value";
                 return false;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec {
+struct OptionInfo {
     const char* name;  // without the leading "--"
     bool takesValue;
 };
@@ -26,7 +26,7 @@ struct CommandLine {
     const std::string* Value(const char* name) const;
 };
 
-// Parses args[0..count). "--help" anywhere sets help. False with a message in error for
-// an unknown option or a missing value.
-bool ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+// Parses args against the known options. "--help" anywhere sets help. False with a message in error
+// for an unknown option or a missing value.
+bool ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionInfo>& options,
                       CommandLine* out, std::string* error);

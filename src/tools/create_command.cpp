@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "reminders/reminders_layout.h"
-#include "tools/column_spec.h"
+#include "tools/column_args.h"
 #include "tools/command.h"
 #include "tools/tool_output.h"
 
@@ -12,7 +12,7 @@ constexpr size_t MAX_DESCRIPTION = 31;
 
 int RunCreate(const Command& command, const CommandLine& line) {
     const std::string& path = line.positional[0];
-    std::vector<std::string> specs(line.positional.begin() + 1, line.positional.end());
+    std::vector<std::string> arguments(line.positional.begin() + 1, line.positional.end());
     const std::string* description = line.Value("description");
     if (description && description->size() > MAX_DESCRIPTION) {
         return UsageError(command, "the description has more than 31 bytes");
@@ -20,7 +20,7 @@ int RunCreate(const Command& command, const CommandLine& line) {
 
     DATABASE database;
     if (line.Has("reminders")) {
-        if (!specs.empty()) return UsageError(command, "--reminders takes no COLUMN");
+        if (!arguments.empty()) return UsageError(command, "--reminders takes no COLUMN");
         if (CreateRemindersDatabase(&database, path.c_str(),
                                     description ? description->c_str() : nullptr) != 0) {
             return StoreError(&database);
@@ -28,10 +28,10 @@ int RunCreate(const Command& command, const CommandLine& line) {
         return EXIT_OK;
     }
 
-    if (specs.empty()) return UsageError(command, "give --reminders or at least one COLUMN");
+    if (arguments.empty()) return UsageError(command, "give --reminders or at least one COLUMN");
     std::vector<COLUMN_ENTRY> columns;
     std::string error;
-    if (!ParseColumnSpecs(specs, &columns, &error)) return UsageError(command, error);
+    if (!ParseColumnArguments(arguments, &columns, &error)) return UsageError(command, error);
     if (database.Create(path.c_str(), description ? description->c_str() : "",
                         static_cast<int>(columns.size()), columns.data()) != 0) {
         return StoreError(&database);

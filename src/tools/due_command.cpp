@@ -41,10 +41,10 @@ int RunDue(const Command& command, const CommandLine& line) {
 
     DATABASE database;
     if (!OpenReminders(&database, line.positional[0])) return EXIT_STORE_ERROR;
-    long fired = ScanReminders(&database, &now,
-                               [](long record, const REMINDER_DATA& reminder, const char* dateLine) {
-                                   std::printf("%ld\t%s\t%s\n", record, reminder.Message, dateLine);
-                               });
+    long fired = ScanReminders(
+        &database, &now, [](long record, const REMINDER_DATA& reminder, const char* dateLine) {
+            std::printf("%ld\t%s\t%s\n", record, reminder.Message, dateLine);
+        });
     if (fired < 0) return StoreError(&database);
     return EXIT_OK;
 }

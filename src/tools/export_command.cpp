@@ -75,11 +75,11 @@ int RunExport(const Command& command, const CommandLine& line) {
     return EXIT_OK;
 }
 
-std::vector<OptionSpec> ExportOptions() {
-    std::vector<OptionSpec> options = {{"out", true},         {"delimiter", true},
+std::vector<OptionInfo> ExportOptions() {
+    std::vector<OptionInfo> options = {{"out", true},         {"delimiter", true},
                                        {"byte-format", true}, {"case-sensitive", false},
                                        {"sort", true}};
-    for (const OptionSpec& query : QueryOptionSpecs()) options.push_back(query);
+    for (const OptionInfo& query : QueryOptionInfos()) options.push_back(query);
     return options;
 }
 

@@ -1,7 +1,7 @@
 // tocsinet-db info: the header and the column table of a store file.
 #include <cstdio>
 
-#include "tools/column_spec.h"
+#include "tools/column_args.h"
 #include "tools/command.h"
 #include "tools/tool_output.h"
 

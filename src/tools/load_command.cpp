@@ -11,7 +11,8 @@ int RunLoad(const Command& command, const CommandLine& line) {
     if (delimiters && delimiters->empty()) return UsageError(command, "the delimiters are empty");
     DATABASE database;
     if (!OpenStore(&database, line.positional[0])) return EXIT_STORE_ERROR;
-    long count = database.Load(line.positional[1].c_str(), delimiters ? delimiters->c_str() : ",\n");
+    long count =
+        database.Load(line.positional[1].c_str(), delimiters ? delimiters->c_str() : ",\n");
     if (count < 0) return StoreError(&database);
     std::printf("%ld\n", count);
     return EXIT_OK;

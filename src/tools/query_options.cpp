@@ -12,7 +12,9 @@ int QueryKind(const std::string& option) {
 
 }  // namespace
 
-std::vector<OptionSpec> QueryOptionSpecs() { return {{"where", true}, {"and", true}, {"or", true}}; }
+std::vector<OptionInfo> QueryOptionInfos() {
+    return {{"where", true}, {"and", true}, {"or", true}};
+}
 
 bool CheckStatement(const std::string& statement, std::string* error) {
     if (statement.size() <= MAX_STATEMENT) return true;

@@ -9,7 +9,7 @@
 #include "tools/command_line.h"
 
 // The three options, for a command's option list.
-std::vector<OptionSpec> QueryOptionSpecs();
+std::vector<OptionInfo> QueryOptionInfos();
 
 // The store reads statements of at most this many bytes.
 constexpr size_t MAX_STATEMENT = 127;

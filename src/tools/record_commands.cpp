@@ -19,10 +19,18 @@ int RunRecordCommand(const Command& command, const CommandLine& line,
     return EXIT_OK;
 }
 
-int RunDelete(const Command& c, const CommandLine& l) { return RunRecordCommand(c, l, &DATABASE::Delete); }
-int RunUndelete(const Command& c, const CommandLine& l) { return RunRecordCommand(c, l, &DATABASE::UnDelete); }
-int RunLock(const Command& c, const CommandLine& l) { return RunRecordCommand(c, l, &DATABASE::Lock); }
-int RunUnlock(const Command& c, const CommandLine& l) { return RunRecordCommand(c, l, &DATABASE::UnLock); }
+int RunDelete(const Command& c, const CommandLine& l) {
+    return RunRecordCommand(c, l, &DATABASE::Delete);
+}
+int RunUndelete(const Command& c, const CommandLine& l) {
+    return RunRecordCommand(c, l, &DATABASE::UnDelete);
+}
+int RunLock(const Command& c, const CommandLine& l) {
+    return RunRecordCommand(c, l, &DATABASE::Lock);
+}
+int RunUnlock(const Command& c, const CommandLine& l) {
+    return RunRecordCommand(c, l, &DATABASE::UnLock);
+}
 
 }  // namespace
 
@@ -30,26 +38,38 @@ const Command kDeleteCommand = {
     "delete",
     "  tocsinet-db delete FILE RECNO\n"
     "Marks record RECNO (counted from 0) deleted; compress removes it for good.\n",
-    {}, 2, 2, RunDelete,
+    {},
+    2,
+    2,
+    RunDelete,
 };
 
 const Command kUndeleteCommand = {
     "undelete",
     "  tocsinet-db undelete FILE RECNO\n"
     "Makes the deleted record RECNO present again.\n",
-    {}, 2, 2, RunUndelete,
+    {},
+    2,
+    2,
+    RunUndelete,
 };
 
 const Command kLockCommand = {
     "lock",
     "  tocsinet-db lock FILE RECNO\n"
     "Marks record RECNO locked.\n",
-    {}, 2, 2, RunLock,
+    {},
+    2,
+    2,
+    RunLock,
 };
 
 const Command kUnlockCommand = {
     "unlock",
     "  tocsinet-db unlock FILE RECNO\n"
     "Takes the lock mark off record RECNO.\n",
-    {}, 2, 2, RunUnlock,
+    {},
+    2,
+    2,
+    RunUnlock,
 };

@@ -23,9 +23,9 @@ int RunUpdate(const Command& command, const CommandLine& line) {
     return EXIT_OK;
 }
 
-std::vector<OptionSpec> UpdateOptions() {
-    std::vector<OptionSpec> options = {{"case-sensitive", false}};
-    for (const OptionSpec& query : QueryOptionSpecs()) options.push_back(query);
+std::vector<OptionInfo> UpdateOptions() {
+    std::vector<OptionInfo> options = {{"case-sensitive", false}};
+    for (const OptionInfo& query : QueryOptionInfos()) options.push_back(query);
     return options;
 }
 

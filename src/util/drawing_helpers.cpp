@@ -116,7 +116,15 @@ int GetHomeDir(char* out, size_t size) {
     return 0;
 }
 
-int MessageBox(const char* text) { return platform::Alert(QString::fromUtf8(text), {"Ok"}); }
+int MessageBox(const char* text) {
+    // Scripted runs (the end-to-end tests) set TOCSINET_MESSAGES_TO_STDERR: the text goes
+    // to standard error instead of an alert nobody could press.
+    if (qEnvironmentVariableIsSet("TOCSINET_MESSAGES_TO_STDERR")) {
+        std::fprintf(stderr, "%s\n", text);
+        return 0;
+    }
+    return platform::Alert(QString::fromUtf8(text), {"Ok"});
+}
 
 QColor ToQColor(const rgb_color& color) {
     return QColor(color.red, color.green, color.blue, color.alpha);

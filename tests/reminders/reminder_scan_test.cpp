@@ -37,9 +37,10 @@ protected:
     // One scan with a store object of its own, as a fresh program start would do.
     long Scan(const struct tm& now, std::vector<Fired>* fired) {
         DATABASE db(path_.c_str());
-        return ScanReminders(&db, &now, [fired](long record, const REMINDER_DATA& r, const char* line) {
-            fired->push_back({record, r.Message, line, r.LastDayDone});
-        });
+        return ScanReminders(&db, &now,
+                             [fired](long record, const REMINDER_DATA& r, const char* line) {
+                                 fired->push_back({record, r.Message, line, r.LastDayDone});
+                             });
     }
 
     REMINDER_DATA ReadBack(long record) {
@@ -120,9 +121,11 @@ TEST_F(ReminderScanTest, EmptyDatabaseAndForeignFilesFireNothing) {
     }
     DATABASE db(other.c_str());
     struct tm now = Moment(2000, 3, 7, 12, 0);
-    EXPECT_EQ(ScanReminders(&db, &now, [&](long, const REMINDER_DATA&, const char*) {
-        ADD_FAILURE() << "a record of another layout fired";
-    }), -1);
+    EXPECT_EQ(ScanReminders(&db, &now,
+                            [&](long, const REMINDER_DATA&, const char*) {
+                                ADD_FAILURE() << "a record of another layout fired";
+                            }),
+              -1);
     EXPECT_TRUE(fired.empty());
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 TEST(ReminderText, DayAndMonthTables) {
     const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    const char* plural[] = {"Sundays", "Mondays", "Tuesdays", "Wednesdays",
+    const char* plural[] = {"Sundays",   "Mondays", "Tuesdays", "Wednesdays",
                             "Thursdays", "Fridays", "Saturdays"};
     for (int i = 0; i < 7; ++i) {
         char out[REMINDER_TEXT_SIZE];
@@ -43,7 +43,8 @@ TEST(ReminderText, OutOfRangeLeavesBufferUntouched) {
         EXPECT_EQ(ConvertIntToMonth(bad, out), -1);
         EXPECT_STREQ(out, "keep");
     }
-    for (const char* name : {"jan", "JAN", "January", "", "Ja"}) EXPECT_EQ(ConvertMonthToInt(name), -1);
+    for (const char* name : {"jan", "JAN", "January", "", "Ja"})
+        EXPECT_EQ(ConvertMonthToInt(name), -1);
     for (const char* name : {"sun", "Sunday", "", "Mo"}) EXPECT_EQ(ConvertDayToInt(name), -1);
 }
 
@@ -56,7 +57,7 @@ TEST(ReminderText, FrequencyText) {
     const FrequencyCase cases[] = {
         {FREQ_DATE, 7, 3, 2000, 0, "Mar 7th, 2000"},
         {FREQ_DATE, 2, 1, 2001, 0, "Jan 2nd, 2001"},
-        {FREQ_DATE, 3, 3, 2000, 25, "Mar 3rd, 2000"},   // RepeatDay plays no part
+        {FREQ_DATE, 3, 3, 2000, 25, "Mar 3rd, 2000"},  // RepeatDay plays no part
         {FREQ_DATE, 1, 12, 1999, 0, "Dec 1st, 1999"},
         {FREQ_DATE, 30, 9, 2000, 0, "Sep 30th, 2000"},
         {FREQ_DATE, 11, 5, 2000, 0, "May 11th, 2000"},
@@ -108,12 +109,21 @@ TEST(ReminderText, NoFrequencyTextForUnknownKindsAndBadWeekday) {
 }
 
 TEST(ReminderText, TwelveHourTimeText) {
-    struct Case { int hour, minute; const char* text; };
+    struct Case {
+        int hour, minute;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, 0, "12:00 AM"},  {0, 5, "12:05 AM"},  {9, 30, "9:30 AM"},    {11, 59, "11:59 AM"},
-        {12, 0, "12:00 PM"}, {13, 1, "1:01 PM"},  {23, 59, "11:59 PM"},
+        {0, 0, "12:00 AM"},
+        {0, 5, "12:05 AM"},
+        {9, 30, "9:30 AM"},
+        {11, 59, "11:59 AM"},
+        {12, 0, "12:00 PM"},
+        {13, 1, "1:01 PM"},
+        {23, 59, "11:59 PM"},
         // Damaged fields stay inside the buffer.
-        {-128, -128, "-128:-128 AM"}, {127, 127, "115:127 PM"},
+        {-128, -128, "-128:-128 AM"},
+        {127, 127, "115:127 PM"},
     };
     for (const Case& c : cases) {
         REMINDER_DATA r = Reminder(FREQ_DAILY, c.hour, c.minute);
@@ -124,7 +134,10 @@ TEST(ReminderText, TwelveHourTimeText) {
 }
 
 TEST(ReminderText, DateLineTakesTheDateOfNowAndTheTimeOfTheReminder) {
-    struct Case { int year, month, day, hour, minute, reminderHour, reminderMinute; const char* text; };
+    struct Case {
+        int year, month, day, hour, minute, reminderHour, reminderMinute;
+        const char* text;
+    };
     const Case cases[] = {
         {2000, 3, 7, 9, 31, 9, 30, "Tue Mar 7, 2000 9:30 AM"},
         {2000, 3, 7, 23, 0, 9, 30, "Tue Mar 7, 2000 9:30 AM"},

@@ -18,12 +18,17 @@ Parts Split(const char* path) {
 }
 
 TEST(PathHelpers, SplitAndRebuild) {
-    struct Case { const char* path; const char* dir; const char* fname; const char* ext; };
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* fname;
+        const char* ext;
+    };
     const Case cases[] = {
         {"/boot/home/Tocsinet.db", "/boot/home", "Tocsinet", "db"},
         {"/x.db", "", "x", "db"},
-        {"x.db", ".", "x", "db"},                       // no "/": the current directory
-        {"/home/a.b/file", "/home/a.b", "file", ""},    // a dot in the directory is not an extension
+        {"x.db", ".", "x", "db"},                     // no "/": the current directory
+        {"/home/a.b/file", "/home/a.b", "file", ""},  // a dot in the directory is not an extension
         {"/home/u/.profile", "/home/u", ".profile", ""},
         {"/home/u/arch.tar.gz", "/home/u", "arch.tar", "gz"},
         {"/home/u/", "/home/u", "", ""},

@@ -1,4 +1,4 @@
-#include "tools/column_spec.h"
+#include "tools/column_args.h"
 
 #include <cstdint>
 #include <cstring>
@@ -36,16 +36,16 @@ std::vector<std::string> SplitAtColons(const std::string& text) {
 }
 
 // One column; *width gets the bytes it takes in the record.
-bool ParseColumnSpec(const std::string& spec, COLUMN_ENTRY* column, long* width,
-                     std::string* error) {
-    std::vector<std::string> parts = SplitAtColons(spec);
+bool ParseColumnArgument(const std::string& text, COLUMN_ENTRY* column, long* width,
+                         std::string* error) {
+    std::vector<std::string> parts = SplitAtColons(text);
     if (parts.size() < 2 || parts.size() > 4) {
-        *error = "column " + spec + " is not NAME:TYPE[:LENGTH[:DECIMALS]]";
+        *error = "column " + text + " is not NAME:TYPE[:LENGTH[:DECIMALS]]";
         return false;
     }
     const std::string& name = parts[0];
     if (name.empty() || name.size() >= sizeof column->Name) {
-        *error = "column name in " + spec + " must have 1 to 31 bytes";
+        *error = "column name in " + text + " must have 1 to 31 bytes";
         return false;
     }
     const TypeInfo* type = FindType(parts[1]);
@@ -63,19 +63,19 @@ bool ParseColumnSpec(const std::string& spec, COLUMN_ENTRY* column, long* width,
         long length = 0;
         long least = type->width > 0 ? type->width : 1;
         if (!ParseInteger(parts[2], least, INT16_MAX - 1, &length)) {
-            *error = "length of " + spec + " must be a number from " + std::to_string(least);
+            *error = "length of " + text + " must be a number from " + std::to_string(least);
             return false;
         }
         column->Length = static_cast<int16_t>(length);
         *width = length;
     } else if (type->width == 0) {
-        *error = "string column " + spec + " needs a LENGTH";
+        *error = "string column " + text + " needs a LENGTH";
         return false;
     }
     if (parts.size() == 4) {
         long decimals = 0;
         if (type->type != DB_FLOAT || !ParseInteger(parts[3], 0, 15, &decimals)) {
-            *error = "DECIMALS in " + spec + " is for float columns, 0 to 15";
+            *error = "DECIMALS in " + text + " is for float columns, 0 to 15";
             return false;
         }
         column->Decimals = static_cast<int32_t>(decimals);
@@ -92,13 +92,13 @@ const char* ColumnTypeName(int type) {
     return "unknown";
 }
 
-bool ParseColumnSpecs(const std::vector<std::string>& specs, std::vector<COLUMN_ENTRY>* columns,
-                      std::string* error) {
+bool ParseColumnArguments(const std::vector<std::string>& arguments,
+                          std::vector<COLUMN_ENTRY>* columns, std::string* error) {
     long recordSize = 1;  // the status byte
-    for (const std::string& spec : specs) {
+    for (const std::string& text : arguments) {
         COLUMN_ENTRY column;
         long width = 0;
-        if (!ParseColumnSpec(spec, &column, &width, error)) return false;
+        if (!ParseColumnArgument(text, &column, &width, error)) return false;
         for (const COLUMN_ENTRY& earlier : *columns) {
             if (std::strcmp(earlier.Name, column.Name) == 0) {
                 *error = std::string("column name ") + column.Name + " is given twice";

@@ -1,0 +1,35 @@
+#include "app/tocsinet_app.h"
+
+#include <cstdio>
+
+#include "app/app_names.h"
+#include "app/tocsinet_deskbar_view.h"
+#include "platform/deskbar.h"
+#include "util/drawing_helpers.h"
+
+namespace {
+
+constexpr int kTextSize = 64;
+
+}  // namespace
+
+TocsinetApp::TocsinetApp(int& argc, char** argv) : QApplication(argc, argv) {
+    char text[kTextSize];
+    if (IsRunning()) {
+        std::snprintf(text, sizeof text, "%s is already running!", APP_NAME);
+        MessageBox(text);
+    } else {
+        GetHomeDir(HomeDir, sizeof HomeDir);
+        DeskbarItemId = -1;
+        // Never destroyed here: its destructor would compact the database that the
+        // tray's copy has open. It goes with the process.
+        auto* view = new Tocsinet_DeskBarView(QRect(QPoint(0, 0), QPoint(16, 16)), HomeDir);
+        if (platform::Deskbar().AddItem(view, &DeskbarItemId) != 0) {
+            std::snprintf(text, sizeof text, "Error: Unable to add %s to the Deskbar!", APP_NAME);
+            MessageBox(text);
+        }
+    }
+    QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool TocsinetApp::IsRunning() { return platform::Deskbar().HasItem(QString::fromLatin1(APP_NAME)); }

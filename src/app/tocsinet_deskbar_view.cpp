@@ -1,0 +1,121 @@
+#include "app/tocsinet_deskbar_view.h"
+
+#include <QPainter>
+
+#include <cstdio>
+
+#include "app/app_names.h"
+#include "app/deskbar_icons.h"
+#include "db/database.h"
+#include "reminders/reminder_scan.h"
+#include "reminders/reminder_window.h"
+#include "util/drawing_helpers.h"
+#include "util/ini_file.h"
+
+namespace {
+
+constexpr int kIconSize = 16;
+constexpr int kDatabasePathSize = 256;
+constexpr int kTitleSize = 64;
+constexpr qint64 kMicrosecondsPerSecond = 1000000;
+
+// out = dir + "/" + name; a path that does not fit is left empty rather than cut short,
+// so that no other file is opened in its place.
+void FormatPath(char* out, size_t size, const char* dir, const char* name) {
+    int length = std::snprintf(out, size, "%s/%s", dir, name);
+    if (length < 0 || size_t(length) >= size) out[0] = '\0';
+}
+
+}  // namespace
+
+Tocsinet_DeskBarView::Tocsinet_DeskBarView(const QRect& frame, const char* homeDir)
+    : platform::DeskbarReplicant(frame, QString::fromLatin1(APP_NAME)) {
+    std::snprintf(HomeDir, sizeof HomeDir, "%s", homeDir);
+    Initialize();
+}
+
+Tocsinet_DeskBarView::Tocsinet_DeskBarView(const platform::Message& archive)
+    : platform::DeskbarReplicant(archive) {
+    QString homeDir;
+    if (archive.FindString(QStringLiteral("HomeDir"), &homeDir)) {
+        std::snprintf(HomeDir, sizeof HomeDir, "%s", homeDir.toUtf8().constData());
+    }
+    Initialize();
+}
+
+Tocsinet_DeskBarView::~Tocsinet_DeskBarView() {
+    ActiveIcon.reset();
+    InactiveIcon.reset();
+    if (Database) {
+        Database->Compress(0);
+        delete Database;
+    }
+}
+
+platform::DeskbarReplicant* Tocsinet_DeskBarView::Instantiate(const platform::Message& archive) {
+    if (!platform::ValidateInstantiation(archive, APP_NAME)) return nullptr;
+    return new Tocsinet_DeskBarView(archive);
+}
+
+void Tocsinet_DeskBarView::Initialize() {
+    Active = false;
+    ActiveIcon = std::make_unique<platform::Bitmap>(ActiveIconBits, kIconSize, kIconSize);
+    InactiveIcon = std::make_unique<platform::Bitmap>(InactiveIconBits, kIconSize, kIconSize);
+
+    FormatPath(IniPath, sizeof IniPath, HomeDir, "Tocsinet.ini");
+    FormatPath(HelpPath, sizeof HelpPath, HomeDir, "/help/Tocsinet.html");
+    char databasePath[kDatabasePathSize];
+    FormatPath(databasePath, sizeof databasePath, HomeDir, "Tocsinet.db");
+    Database = new DATABASE(databasePath);
+
+    INI_FILE ini(IniPath);
+    SleepInterval = ini.ReadInt("GENERAL", "SleepInterval", DEFAULT_SLEEP_INTERVAL);
+    // Out of range, the pulse period would be nonsense or overflow.
+    if (SleepInterval < 1 || SleepInterval > MAX_SLEEP_INTERVAL) {
+        SleepInterval = DEFAULT_SLEEP_INTERVAL;
+    }
+}
+
+int Tocsinet_DeskBarView::Archive(platform::Message* into, bool deep) const {
+    platform::DeskbarReplicant::Archive(into, deep);
+    into->AddString(QStringLiteral("class"), QString::fromLatin1(APP_NAME));
+    into->AddString(QStringLiteral("add_on"), QString::fromLatin1(APP_SIGNATURE));
+    into->AddString(QStringLiteral("HomeDir"), QString::fromUtf8(HomeDir));
+    return 0;
+}
+
+void Tocsinet_DeskBarView::AttachedToWindow() {
+    SetPulseRate(SleepInterval * kMicrosecondsPerSecond);
+}
+
+void Tocsinet_DeskBarView::Draw(QPainter& painter, const QRect&) {
+    painter.drawImage(0, 0, (Active ? ActiveIcon : InactiveIcon)->Image());
+}
+
+void Tocsinet_DeskBarView::Pulse() {
+    if (EditorActive()) return;
+    Active = true;
+    DrawNow();
+    CheckReminders();
+    Active = false;
+    DrawNow();
+}
+
+platform::Window* Tocsinet_DeskBarView::EditorActive() {
+    char title[kTitleSize];
+    std::snprintf(title, sizeof title, "%s editor", APP_NAME);
+    return GetAppWindow(title);
+}
+
+void Tocsinet_DeskBarView::CheckReminders() {
+    time_t clock = time(nullptr);
+    struct tm now;
+    if (!localtime_r(&clock, &now)) return;
+    CheckReminders(&now);
+}
+
+void Tocsinet_DeskBarView::CheckReminders(const struct tm* now) {
+    ScanReminders(Database, now, [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
+        new ReminderWindow(APP_NAME, reminder.Message, dateLine, IniPath);
+    });
+}

@@ -1,0 +1,86 @@
+// Tocsinet_DeskBarView: the tray icon, and the running program from the user's point of
+// view. It owns the reminders database and the paths of the settings file and help page
+// below the home directory, runs the due check on every pulse (every "SleepInterval"
+// seconds), shows the active icon while a check runs, and offers its menu on the
+// secondary mouse button. The tray host rebuilds it from its archive; its destructor
+// compacts the reminders file.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+
+#include "platform/bitmap.h"
+#include "platform/deskbar_replicant.h"
+#include "platform/message.h"
+
+class DATABASE;
+
+namespace platform {
+class Window;
+}
+
+// The menu's message codes.
+constexpr uint32_t MSG_MENU_EDIT = 1000;
+constexpr uint32_t MSG_MENU_ABOUT = 1001;
+constexpr uint32_t MSG_MENU_EXIT = 1002;
+
+// "SleepInterval" when the setting is absent or outside 1..MAX_SLEEP_INTERVAL seconds.
+constexpr int32_t DEFAULT_SLEEP_INTERVAL = 5;
+constexpr int32_t MAX_SLEEP_INTERVAL = 2147;
+
+class Tocsinet_DeskBarView : public platform::DeskbarReplicant {
+    Q_OBJECT
+
+public:
+    // frame has inclusive edges; homeDir is absolute, without a trailing slash.
+    Tocsinet_DeskBarView(const QRect& frame, const char* homeDir);
+    // From an archive made by Archive; without "HomeDir" the home directory is empty.
+    explicit Tocsinet_DeskBarView(const platform::Message& archive);
+    ~Tocsinet_DeskBarView() override;
+
+    // A new view from archive, or null when the archive is not of this class.
+    static platform::DeskbarReplicant* Instantiate(const platform::Message& archive);
+
+    // Adds "class" = "Tocsinet", "add_on" = the application signature and "HomeDir".
+    int Archive(platform::Message* into, bool deep) const override;
+    // Starts the pulse: every SleepInterval seconds.
+    void AttachedToWindow() override;
+    void Draw(QPainter& painter, const QRect& update) override;
+    // A secondary-button click opens the menu 20 pixels left of the pointer.
+    void MouseDown(const QPoint& where) override;
+    // Unless the editor is open: the active icon, a due check, the inactive icon.
+    void Pulse() override;
+
+    void OnEdit();
+    void OnAbout();
+    // Asks for confirmation, then closes the editor and removes the tray item.
+    void OnExit();
+
+    // The editor window, or null when none is open.
+    platform::Window* EditorActive();
+    // Checks every reminder against the clock, read once.
+    void CheckReminders();
+    // Checks every reminder against now: each due one is written back at once and gets
+    // its alert window.
+    void CheckReminders(const struct tm* now);
+
+    bool IsActive() const { return Active; }
+    const char* HomeDirectory() const { return HomeDir; }
+    const char* SettingsPath() const { return IniPath; }
+    const char* HelpPagePath() const { return HelpPath; }
+    int32_t PulseInterval() const { return SleepInterval; }
+    DATABASE* RemindersDatabase() const { return Database; }
+
+private:
+    void Initialize();
+
+    std::unique_ptr<platform::Bitmap> ActiveIcon;
+    std::unique_ptr<platform::Bitmap> InactiveIcon;
+    bool Active = false;
+    char HomeDir[128] = {};
+    char IniPath[256] = {};
+    char HelpPath[128] = {};
+    int32_t SleepInterval = DEFAULT_SLEEP_INTERVAL;
+    DATABASE* Database = nullptr;
+};

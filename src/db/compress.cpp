@@ -1,0 +1,130 @@
+// DATABASE::Compress: rewrites the database file without its deleted records.
+//
+// The compacted copy goes to name.new beside the database, every write checked, and is
+// synced to disk. Then the database is hard-linked to name.bak and name.new is renamed
+// over the database name: one atomic step, so the name always holds a complete file, the
+// old one or the new one. The directory is synced, the backup removed and the new file
+// opened. Any failure up to the rename leaves the database untouched and open and removes
+// name.new.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "db/database.h"
+#include "db/file_ops.h"
+#include "util/path_helpers.h"
+
+namespace {
+
+// The file is copied through a buffer of about this size.
+constexpr size_t COMPRESS_BUFFER_BYTES = 1024 * 1024;
+
+// "dir/name.new" and "dir/name.bak" for the database "dir/name.ext".
+struct COMPRESS_PATHS {
+    char Dir[DB_MAX_PATH];
+    char Temp[DB_MAX_PATH];
+    char Backup[DB_MAX_PATH];
+};
+
+bool MakeCompressPaths(const char* fileName, COMPRESS_PATHS* paths) {
+    char name[DB_MAX_PATH], ext[DB_MAX_PATH];
+    if (_splitpath(fileName, paths->Dir, sizeof paths->Dir, name, sizeof name, ext, sizeof ext) != 0) return false;
+    // A database named *.new or *.bak would be overwritten by its own copy or backup.
+    if (std::strcmp(ext, "new") == 0 || std::strcmp(ext, "bak") == 0) return false;
+    return _makepath(paths->Temp, sizeof paths->Temp, paths->Dir, name, "new") == 0 &&
+           _makepath(paths->Backup, sizeof paths->Backup, paths->Dir, name, "bak") == 0;
+}
+
+}  // namespace
+
+// Writes the compacted copy to fd and syncs it: 0, or the failure's code.
+int DATABASE::WriteCompressedCopy(int fd) {
+    const FILE_OPS& ops = GetFileOps();
+    const int32_t bufferSlots = std::max<int32_t>(1, int32_t(COMPRESS_BUFFER_BYTES / size_t(RecordSize)));
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size_t(bufferSlots) * RecordSize]);
+    if (!buffer) return 2701;
+
+    const size_t tableBytes = sizeof(COLUMN_ENTRY) * size_t(NumberOfColumns);
+    if (tableBytes > 0 && ops.Write(fd, ColumnTable, tableBytes, sizeof(DATABASE_HEADER)) != 0) return 2706;
+
+    int64_t written = DataOffset;
+    int32_t kept = 0;
+    for (int32_t first = 0; first < NumberOfRecords; first += bufferSlots) {
+        const int32_t count = std::min(bufferSlots, NumberOfRecords - first);
+        const int64_t position = SlotPosition(first);
+        const size_t wanted = size_t(count) * RecordSize;
+        // Slots past the end of the file are not there to copy (its header claims more
+        // than it holds); a read that ends before the end of the file has failed.
+        const size_t present = size_t(std::clamp<int64_t>(FileSize - position, 0, int64_t(wanted)));
+        const size_t got = ReadAt(position, buffer.get(), wanted);
+        if (got < present) return 2707;
+
+        const int32_t held = int32_t(got / size_t(RecordSize));
+        size_t used = 0;
+        for (int32_t k = 0; k < held; ++k) {
+            unsigned char* slot = &buffer[size_t(k) * RecordSize];
+            if (slot[0] == RECORD_DELETED) continue;
+            if (slot != &buffer[used]) std::memmove(&buffer[used], slot, size_t(RecordSize));
+            buffer[used] = RECORD_ACTIVE;  // locks do not survive
+            used += size_t(RecordSize);
+            ++kept;
+        }
+        if (used > 0 && ops.Write(fd, buffer.get(), used, written) != 0) return 2706;
+        written += int64_t(used);
+        if (held < count) break;
+    }
+
+    DATABASE_HEADER header = HeaderBlock();
+    header.NumberOfRecords = kept;
+    header.NumberOfDeletedRecords = 0;
+    if (ops.Write(fd, &header, sizeof header, 0) != 0) return 2706;
+    return ops.Sync(fd) == 0 ? 0 : 2706;
+}
+
+int DATABASE::Compress(int /*unused*/) {
+    if (DbFile == nullptr) return SetError(2707);
+    COMPRESS_PATHS paths;
+    if (!MakeCompressPaths(FileName, &paths)) return SetError(2705);
+    // Appended records still in the stream's buffer belong to what is copied.
+    if (!FlushFile()) return SetError(2707);
+    struct stat info;
+    const unsigned mode = fstat(fileno(DbFile), &info) == 0 ? unsigned(info.st_mode & 07777) : 0600;
+
+    const FILE_OPS& ops = GetFileOps();
+    const int fd = ops.Create(paths.Temp, mode);
+    if (fd < 0) {
+        ops.Remove(paths.Temp);
+        return SetError(2705);
+    }
+    int code = WriteCompressedCopy(fd);
+    if (ops.Close(fd) != 0 && code == 0) code = 2706;
+    if (code == 0 && ops.Remove(paths.Backup) != 0 && errno != ENOENT) code = 2704;
+    if (code == 0 && ops.Link(FileName, paths.Backup) != 0) code = 2702;
+    if (code == 0 && ops.Rename(paths.Temp, FileName) != 0) {
+        ops.Remove(paths.Backup);
+        code = 2703;
+    }
+    if (code != 0) {
+        ops.Remove(paths.Temp);
+        return SetError(code);
+    }
+
+    // The compacted file holds the database name now. Until its new entry is known to be
+    // on disk the backup stays.
+    if (ops.SyncDirectory(paths.Dir[0] != '\0' ? paths.Dir : "/") != 0) {
+        code = 2703;
+    } else if (ops.Remove(paths.Backup) != 0 && errno != ENOENT) {
+        code = 2704;
+    }
+
+    // Record numbers are new: no result set, no record to update, no statement in force.
+    char path[DB_MAX_PATH];
+    std::memcpy(path, FileName, sizeof path);
+    LastStatement[0] = '\0';
+    if (Open(path) != 0) return -1;
+    return code == 0 ? 0 : SetError(code);
+}

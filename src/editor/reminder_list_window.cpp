@@ -1,0 +1,247 @@
+#include "editor/reminder_list_window.h"
+
+#include "db/database.h"
+#include "db/error_messages.h"
+#include "editor/list_icons.h"
+#include "editor/reminder_dialog.h"
+#include "editor/reminder_item.h"
+#include "platform/bitmap.h"
+#include "platform/column_list_view.h"
+#include "platform/fonts.h"
+#include "reminders/reminder_data.h"
+#include "reminders/reminder_message.h"
+#include "reminders/reminder_text.h"
+#include "reminders/reminders_layout.h"
+#include "util/colors.h"
+#include "util/drawing_helpers.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kButtonCount = 6;
+constexpr struct {
+    const char* label;
+    uint32_t what;
+} kButtons[kButtonCount] = {
+    {"Add", ReminderListWindow::MSG_REMINDER_ADD},
+    {"Edit", ReminderListWindow::MSG_REMINDER_EDIT},
+    {"Delete", ReminderListWindow::MSG_REMINDER_DELETE},
+    {"Print", ReminderListWindow::MSG_REMINDER_PRINT},
+    {"Options", ReminderListWindow::MSG_REMINDER_OPTIONS},
+    {"Help", ReminderListWindow::MSG_HELP},
+};
+
+// Room kept below the list for the buttons, and the buttons' place in it.
+constexpr int kButtonStrip = 50;
+constexpr int kButtonLeft = 10;
+constexpr int kButtonAbove = 41;  // from the window's bottom to a button's top
+constexpr int kButtonStep = 65;
+constexpr QSize kButtonSize(61, 31);
+
+void CopyPath(char* out, const char* path) {
+    std::snprintf(out, EDITOR_PATH_SIZE, "%s", path ? path : "");
+}
+
+}  // namespace
+
+ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
+                                       const char* iniPath, const char* helpPath)
+    : platform::Window(QRect(QPoint(0, 0), QPoint(420, 200)), QString::fromUtf8(title)),
+      Database(database) {
+    CopyPath(IniPath, iniPath);
+    CopyPath(HelpPath, helpPath);
+
+    const QPointF center = GetScreenCenter();
+    setGeometry(QRect(QPoint(static_cast<int>(center.x()) - 210, static_cast<int>(center.y()) - 100),
+                      size()));
+    setMinimumSize(400, 175);
+    setMaximumSize(800, 600);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, ToQColor(gray));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    List = new platform::ColumnListView(this);
+    QPalette listColors = List->palette();
+    listColors.setColor(QPalette::Base, ToQColor(light_gray));
+    List->setPalette(listColors);
+    List->SetInvocationMessage(platform::Message(MSG_LIST_INVOKED));
+    // The icon column stays first, keeps its width and has no header of its own.
+    List->AddColumn({"", 16,
+                     platform::kColumnNotMovable | platform::kColumnNotResizable |
+                         platform::kColumnLockAtBeginning | platform::kColumnMergeWithRight,
+                     20});
+    List->AddColumn({"Reminder", 190, platform::kColumnSortable, 50});
+    List->AddColumn({"What day?", 120, platform::kColumnSortable, 20});
+    List->AddColumn({"Time", 70, platform::kColumnSortable, 20});
+    List->SetSortFunction(&ReminderItem::MyCompare);
+    List->setFont(platform::FixedFont());
+    List->header()->setFont(platform::PlainFont());
+
+    Icons[0] = new platform::Bitmap(GreenIconBits, 16, 16);
+    Icons[1] = new platform::Bitmap(RedIconBits, 16, 16);
+    Icons[2] = new platform::Bitmap(BlueIconBits, 16, 16);
+
+    FillList();
+
+    for (int i = 0; i < kButtonCount; ++i) {
+        auto* button = new QPushButton(kButtons[i].label, this);
+        button->setAutoDefault(false);
+        PostOnClick(button, platform::Message(kButtons[i].what));
+        Buttons[i] = button;
+    }
+    LayOut();
+    show();
+}
+
+ReminderListWindow::~ReminderListWindow() {
+    ClearList();
+    for (platform::Bitmap*& icon : Icons) {
+        delete icon;
+        icon = nullptr;
+    }
+}
+
+void ReminderListWindow::MessageReceived(platform::Message& message) {
+    switch (message.what) {
+        case MSG_LIST_INVOKED:
+        case MSG_REMINDER_EDIT: OnReminderEdit(); break;
+        case MSG_REMINDER_ADD: OnReminderAdd(); break;
+        case MSG_REMINDER_PRINT: OnReminderPrint(); break;
+        case MSG_REMINDER_DELETE: OnReminderDelete(); break;
+        case MSG_REMINDER_OPTIONS: OnReminderOptions(); break;
+        case MSG_HELP: OnHelp(); break;
+        default: platform::Window::MessageReceived(message); break;
+    }
+}
+
+void ReminderListWindow::resizeEvent(QResizeEvent* event) {
+    platform::Window::resizeEvent(event);
+    LayOut();
+}
+
+void ReminderListWindow::LayOut() {
+    List->setGeometry(0, 0, width(), height() - kButtonStrip);
+    for (int i = 0; i < kButtonCount; ++i)
+        Buttons[i]->setGeometry(QRect(QPoint(kButtonLeft + i * kButtonStep, height() - kButtonAbove),
+                                      kButtonSize));
+}
+
+bool ReminderListWindow::HoldsReminders() {
+    return Database && HoldsReminderRecords(Database);
+}
+
+int ReminderListWindow::FillList() {
+    if (!HoldsReminders() || Database->Query(nullptr, 0) <= 0) return 0;
+    long number = -1;
+    for (void* data = Database->QueryGetFirst(&number); data;
+         data = Database->QueryGetNext(&number)) {
+        // The cursor's record is valid only until the next access: copy it at once.
+        REMINDER_DATA record;
+        std::memcpy(&record, data, sizeof record);
+        TerminateReminderMessage(&record);
+        if (ReminderItem* row = CreateReminderItem(&record, number)) List->AddItem(row);
+    }
+    return 0;
+}
+
+void ReminderListWindow::ClearList() {
+    while (platform::CLVListItem* row = List->RemoveItem(0)) delete row;
+}
+
+ReminderItem* ReminderListWindow::CreateReminderItem(REMINDER_DATA* record, long recordNumber) {
+    char frequency[REMINDER_TEXT_SIZE] = "";
+    char time[REMINDER_TEXT_SIZE] = "";
+    FormatFrequencyString(record, frequency);
+    FormatTimeString(record, time);
+    const int index = GetImageIndex(record);
+    if (index < 0 || index > 2) return nullptr;
+    return new ReminderItem(Icons[index], static_cast<int32_t>(recordNumber), record->Message,
+                            frequency, time);
+}
+
+QPoint ReminderListWindow::DialogCorner() const { return geometry().topLeft() + QPoint(50, 50); }
+
+void ReminderListWindow::OnReminderAdd() {
+    REMINDER_DATA record;
+    std::memset(&record, 0, sizeof record);
+    const QPoint corner = DialogCorner();
+    auto* dialog = new ReminderDialog(corner.x(), corner.y(), "Add an reminder", &record,
+                                      DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
+    if (dialog->DoModal() != DIALOG_OK) return;
+
+    const long number = HoldsReminders() ? Database->Append(&record) : -1;
+    if (number < 0) {
+        ReportStoreFailure();
+        return;
+    }
+    if (ReminderItem* row = CreateReminderItem(&record, number)) List->AddItem(row);
+}
+
+void ReminderListWindow::OnReminderEdit() {
+    const int s = List->CurrentSelection(0);
+    if (s < 0) {
+        MessageBox("You must select an reminder to edit!");
+        return;
+    }
+    auto* row = static_cast<ReminderItem*>(List->ItemAt(s));
+    const int32_t number = row->RecordNumber;
+    REMINDER_DATA record;
+    std::memset(&record, 0, sizeof record);
+    if (!HoldsReminders() || Database->Read(number, &record) != 1) {
+        // The file changed behind the list (the record is gone): show what it holds now.
+        MessageBox("This reminder is no longer in the reminders file. The list now shows "
+                   "the reminders the file holds.");
+        ClearList();
+        FillList();
+        return;
+    }
+    TerminateReminderMessage(&record);
+
+    const QPoint corner = DialogCorner();
+    auto* dialog = new ReminderDialog(corner.x(), corner.y(), "Edit this reminder", &record,
+                                      DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
+    if (dialog->DoModal() != DIALOG_OK) return;
+
+    record.LastDayDone = 0;  // so that the edited reminder can fire again
+    // Written back by its number, not over whatever record the store touched last.
+    if (Database->Write(number, &record) != 0) {
+        ReportStoreFailure();
+        return;
+    }
+    ReminderItem* newRow = CreateReminderItem(&record, number);
+    if (!newRow) return;
+    const int place = List->IndexOf(row);
+    List->RemoveItem(row);
+    delete row;
+    List->AddItem(newRow, place);
+}
+
+void ReminderListWindow::OnReminderDelete() {
+    if (CountSelectedItems(List) == 0) {
+        MessageBox("You must select an reminder to delete!");
+        return;
+    }
+    bool failed = false;
+    for (int i = List->CurrentSelection(0); i >= 0; i = List->CurrentSelection(0)) {
+        auto* row = static_cast<ReminderItem*>(List->RemoveItem(i));
+        if (!HoldsReminders() || Database->Delete(row->RecordNumber) != 0) failed = true;
+        delete row;
+    }
+    if (failed) ReportStoreFailure();
+}
+
+void ReminderListWindow::ReportStoreFailure() {
+    const int code = Database ? Database->GetLastError(nullptr) : 0;
+    char text[256];
+    std::snprintf(text, sizeof text, "The reminders file could not be changed: %s",
+                  Database ? FindErrorMessage(code) : "it is not open.");
+    MessageBox(text);
+    ClearList();
+    FillList();
+}

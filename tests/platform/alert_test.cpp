@@ -1,0 +1,77 @@
+#include "platform/alert.h"
+
+#include "platform/support/gui_application.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// What the alert showed, seen while it was up.
+struct Seen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton;
+    bool modal = false;
+};
+
+// Runs Alert, and once it is up records it and lets act press a button.
+int RunAlert(const QString& text, const QStringList& buttons, Seen* seen,
+             const std::function<void(QMessageBox*)>& act) {
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no alert is up";
+            return;
+        }
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->modal = box->isModal();
+        for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
+        if (box->defaultButton()) seen->defaultButton = box->defaultButton()->text();
+        act(box);
+    });
+    return platform::Alert(text, buttons);
+}
+
+class AlertTest : public test_support::GuiTest {};
+
+TEST_F(AlertTest, ShowsAnInformationAlertAndReturnsThePressedButton) {
+    for (int pressed = 0; pressed < 2; ++pressed) {
+        Seen seen;
+        int result = RunAlert("Are you sure you want to exit?", {"Yes", "No"}, &seen,
+                              [pressed](QMessageBox* box) {
+                                  for (QAbstractButton* b : box->buttons())
+                                      if (b->text() == (pressed ? "No" : "Yes")) b->click();
+                              });
+        EXPECT_EQ(result, pressed);
+        EXPECT_EQ(seen.title, "");
+        EXPECT_EQ(seen.text, "Are you sure you want to exit?");
+        EXPECT_EQ(seen.icon, QMessageBox::Information);
+        EXPECT_TRUE(seen.modal);
+        EXPECT_EQ(seen.buttons.size(), 2);
+        EXPECT_TRUE(seen.buttons.contains("Yes") && seen.buttons.contains("No"));
+        EXPECT_EQ(seen.defaultButton, "No");
+    }
+}
+
+TEST_F(AlertTest, EscapePressesTheOnlyButton) {
+    Seen seen;
+    int result = RunAlert("Tocsinet is already running!", {"Ok"}, &seen, [](QMessageBox* box) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(seen.buttons, QStringList{"Ok"});
+}
+
+}  // namespace

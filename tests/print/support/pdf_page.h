@@ -1,0 +1,53 @@
+// Reading a printed PDF back with poppler's tools: its page count, its text laid out as
+// on the page, and a page rendered at 72 dpi, so one pixel is one point of the page.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace pdf_page {
+
+// Standard output of program run with arguments; empty when it fails.
+inline QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The number of pages, or -1 when the file is no readable PDF.
+inline int PageCount(const QString& pdf) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(Run(QStringLiteral("pdfinfo"), {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+inline QString Title(const QString& pdf) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption)
+            .match(Run(QStringLiteral("pdfinfo"), {pdf}));
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+// The text of page 1 with its layout kept (pdftotext -layout).
+inline QString LayoutText(const QString& pdf) {
+    return Run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("1"),
+                QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+}
+
+// One page rendered at 72 dpi into pngBase + ".png"; a null image on failure.
+inline QImage Render(const QString& pdf, const QString& pngBase, int page = 1) {
+    const QString number = QString::number(page);
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+         QStringLiteral("-singlefile"), QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+         pdf, pngBase});
+    return QImage(pngBase + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace pdf_page

@@ -1,0 +1,115 @@
+// add, list and due on a reminders file.
+#include <cstring>
+
+#include "tools/support/tool_fixture.h"
+
+namespace {
+
+class ReminderCommandsTest : public ToolTest {
+protected:
+    void SetUp() override {
+        db_ = Path("Tocsinet.db");
+        ASSERT_EQ(Run({"create", db_, "--reminders"}).status, 0);
+    }
+
+    void Add(const std::vector<std::string>& args, const char* recordNumber) {
+        std::vector<std::string> all = {"add", db_};
+        all.insert(all.end(), args.begin(), args.end());
+        ToolResult result = Run(all);
+        EXPECT_RUNS(result);
+        EXPECT_EQ(result.out, std::string(recordNumber) + "\n");
+    }
+
+    std::string db_;
+};
+
+TEST_F(ReminderCommandsTest, AddEveryFrequencyAndList) {
+    Add({"--daily", "09:30", "Stand-up"}, "0");
+    Add({"--date", "2000-03-07", "10:00", "Dentist"}, "1");
+    Add({"--weekly", "wed", "08:00", "Bins"}, "2");
+    Add({"--monthly", "22", "00:05", "Rent"}, "3");
+    Add({"--weekdays", "23:59", "Timesheet"}, "4");
+    Add({"--weekly", "0", "12:00", "--", "--church--"}, "5");
+    ToolResult list = Run({"list", db_});
+    EXPECT_RUNS(list);
+    EXPECT_EQ(list.out,
+              "0\t2\tStand-up\tEveryday\t9:30 AM\n"
+              "1\t0\tDentist\tMar 7th, 2000\t10:00 AM\n"
+              "2\t2\tBins\tWednesdays\t8:00 AM\n"
+              "3\t2\tRent\tEvery 22th\t12:05 AM\n"
+              "4\t2\tTimesheet\tWeekdays\t11:59 PM\n"
+              "5\t2\t--church--\tSundays\t12:00 PM\n");
+
+    // The record is a zero-filled REMINDER_DATA with only its frequency's fields set.
+    EXPECT_EQ(Run({"export", db_}).out,
+              "4,Stand-up,00000000,093000,0,0,\n"
+              "1,Dentist,20000307,100000,0,0,\n"
+              "3,Bins,00000000,080000,3,0,\n"
+              "2,Rent,00000000,000500,22,0,\n"
+              "5,Timesheet,00000000,235900,0,0,\n"
+              "3,--church--,00000000,120000,0,0,\n");
+}
+
+TEST_F(ReminderCommandsTest, LongMessagesAreCutAtACharacterBoundary) {
+    std::string message(126, 'a');
+    message += "\xE2\x82\xAC tail";  // the euro sign would cross byte 127
+    ToolResult result = Run({"add", db_, "--daily", "09:00", message});
+    EXPECT_RUNS(result);
+    EXPECT_NE(result.err.find("cut to 126 bytes"), std::string::npos) << result.err;
+    EXPECT_EQ(Run({"list", db_}).out, "0\t2\t" + std::string(126, 'a') + "\tEveryday\t9:00 AM\n");
+}
+
+TEST_F(ReminderCommandsTest, DueFiresOnceAndWritesTheMarker) {
+    Add({"--daily", "09:30", "Stand-up"}, "0");
+    Add({"--date", "2000-03-07", "10:00", "Dentist"}, "1");
+    Add({"--weekly", "Wed", "08:00", "Bins"}, "2");
+    Add({"--monthly", "7", "09:00", "Rent"}, "3");
+    Add({"--daily", "09:45", "Deleted"}, "4");
+    ASSERT_EQ(Run({"delete", db_, "4"}).status, 0);
+
+    ToolResult first = Run({"due", db_, "--at", "2000-03-07 09:45"});
+    EXPECT_RUNS(first);
+    EXPECT_EQ(first.out,
+              "0\tStand-up\tTue Mar 7, 2000 9:30 AM\n"
+              "3\tRent\tTue Mar 7, 2000 9:00 AM\n");
+    ToolResult quiet = Run({"due", db_, "--at", "2000-03-07 09:50"});
+    EXPECT_RUNS(quiet);
+    EXPECT_EQ(quiet.out, "");
+
+    EXPECT_EQ(Run({"due", db_, "--at", "2000-03-07 10:00"}).out,
+              "1\tDentist\tTue Mar 7, 2000 10:00 AM\n");
+    EXPECT_EQ(Run({"due", db_, "--at", "2000-03-08 23:00"}).out,
+              "0\tStand-up\tWed Mar 8, 2000 9:30 AM\n"
+              "2\tBins\tWed Mar 8, 2000 8:00 AM\n");
+
+    // Markers in the file: day of month, month for the monthly one.
+    EXPECT_EQ(Run({"export", db_}).out,
+              "4,Stand-up,00000000,093000,0,8,\n"
+              "1,Dentist,20000307,100000,0,7,\n"
+              "3,Bins,00000000,080000,3,8,\n"
+              "2,Rent,00000000,090000,7,3,\n");
+    EXPECT_EQ(Run({"list", db_}).out.find("1\t1\tDentist\tMar 7th, 2000\t10:00 AM\n") !=
+                  std::string::npos,
+              true);
+}
+
+TEST_F(ReminderCommandsTest, DueAgainstTheClockAndOnOtherFiles) {
+    Add({"--daily", "00:00", "Every midnight"}, "0");
+    ToolResult now = Run({"due", db_});
+    EXPECT_RUNS(now);
+    ASSERT_EQ(now.out.rfind("0\tEvery midnight\t", 0), 0u) << now.out;
+    EXPECT_EQ(now.out.substr(now.out.size() - std::strlen(" 12:00 AM\n")), " 12:00 AM\n");
+    EXPECT_EQ(Run({"due", db_}).out, "");
+
+    std::string other = Path("other.db");
+    ASSERT_EQ(Run({"create", other, "Note:string:16"}).status, 0);
+    for (const char* command : {"due", "list"}) {
+        ToolResult result = Run({command, other});
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_NE(result.err.find("does not hold reminders"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(Run({"add", other, "--daily", "09:00", "x"}).status, 1);
+    EXPECT_NE(Run({"info", other}).out.find("records: 0\n"), std::string::npos);
+}
+
+}  // namespace
