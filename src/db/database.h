@@ -103,6 +103,7 @@ private:
     bool WriteNow(int64_t position, const void* first, size_t firstSize, const void* second = nullptr,
                   size_t secondSize = 0);
     bool WriteBuffered(int64_t position, unsigned char status, const void* data, size_t size);
+    // Writes out everything held back: buffered appends and held-back status bytes.
     bool FlushFile();
     // Closes DbFile (flushing buffered appends) and empties the cache window; the header,
     // the column table and the result set stay as they are.
@@ -118,6 +119,14 @@ private:
     bool IsValidRecord(long record) const { return record >= 0 && record < NumberOfRecords; }
     // The status byte of a valid record whose slot the file holds in full, else -1.
     int ReadStatus(long record);
+    // Sets the status byte of a record that ReadStatus accepted.
+    bool WriteStatus(long record, unsigned char status);
+    // Delete and UnDelete with the header write off hold their status bytes back, as the
+    // counts are: a run of the file's record area read into StatusSpan at StatusSpanStart
+    // and patched there, so that a run of marks costs no file access per record. Any
+    // other file access writes it back and drops it first.
+    bool LoadStatusSpan(int64_t position);
+    bool WriteBackStatusSpan();
     DATABASE_HEADER HeaderBlock() const;
     // Grows both fold buffers to at least size bytes; false when memory is short.
     bool EnsureFoldBuffers(size_t size);
@@ -160,4 +169,8 @@ private:
     int64_t FileSize = 0;
     int64_t WritePosition = -1;
     bool WritePending = false;
+    unsigned char* StatusSpan = nullptr;
+    int64_t StatusSpanStart = -1;  // -1: no span held
+    size_t StatusSpanSize = 0;
+    bool StatusSpanDirty = false;
 };

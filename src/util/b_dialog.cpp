@@ -79,7 +79,9 @@ uint32_t BDialog::DoModal() {
     // (the nested loop handles its paint events) but takes no input and no messages.
     QPointer<platform::Window> caller = platform::Window::Current();
     if (caller && caller != this) {
+        const QRect frame = geometry();  // reparenting would take it as the outer frame
         setParent(caller, windowFlags());
+        setGeometry(frame);
         setWindowModality(Qt::WindowModal);
         caller->HoldMessages();
     }

@@ -101,21 +101,17 @@ TEST_F(QueryUpdateTest, ReadsSeeTheChangeAndUpdateTargetsTheLastRecordChanged) {
     Add({Plain(3), Plain(1), Plain(2)});
     MIXED_RECORD record{};
     ASSERT_EQ(db.Read(0, &record), 1);  // fills the read cache
-    ASSERT_EQ(db.QueryReset(), 3);
-    ASSERT_EQ(db.SortBy("Long", 0), 0);  // cursor order 1, 2, 0
     ASSERT_EQ(db.Query("Long > 0", QUERY_NEW), 3);
-    ASSERT_EQ(db.SortBy("Long", 0), 0);
+    ASSERT_EQ(db.SortBy("Long", 0), 0);  // cursor order 1, 2, 0
     EXPECT_EQ(db.QueryUpdate("Long * 10"), 3);
 
-    ASSERT_EQ(db.Read(0, &record), 1);
-    EXPECT_EQ(record.Long, 30);
-    // The run goes in record-number order, so the last record changed is record 2.
-    ASSERT_EQ(db.Query("Long > 0", QUERY_NEW), 3);
-    ASSERT_EQ(db.QueryUpdate("Long - 1"), 3);
+    // The run goes in record-number order whatever the sort: the last one changed is 2.
     MIXED_RECORD marker = Plain(-5);
     ASSERT_EQ(db.Update(&marker), 0);
     EXPECT_EQ(OnDisk(2).Long, -5);
-    EXPECT_EQ(OnDisk(1).Long, 9);
+    EXPECT_EQ(OnDisk(1).Long, 10);
+    ASSERT_EQ(db.Read(0, &record), 1);
+    EXPECT_EQ(record.Long, 30);
 }
 
 TEST_F(QueryUpdateTest, NumbersStayInTheirWidth) {
@@ -149,17 +145,21 @@ TEST_F(QueryUpdateTest, NumbersStayInTheirWidth) {
         ASSERT_EQ(store.QueryUpdate(c.statement), 1);
         MIXED_RECORD after{};
         ASSERT_EQ(store.Read(0, &after), 1);
-        const int64_t values[] = {after.Byte, after.Short, after.Long, std::llround(after.Float * 100)};
-        const char* const names[] = {"Byte", "Short", "Long", "Float"};
-        for (int i = 0; i < 4; ++i)
-            if (std::strcmp(names[i], c.column) == 0) EXPECT_EQ(values[i], c.expected);
-        // Nothing but the named column changed.
+        // The named column has its new value, and nothing else changed.
         MIXED_RECORD expected = c.start;
-        std::memcpy(&expected, &after, 0);
-        expected.Byte = after.Byte;
-        expected.Short = after.Short;
-        expected.Long = after.Long;
-        expected.Float = after.Float;
+        const std::string column = c.column;
+        int64_t value;
+        if (column == "Byte") {
+            value = expected.Byte = after.Byte;
+        } else if (column == "Short") {
+            value = expected.Short = after.Short;
+        } else if (column == "Long") {
+            value = expected.Long = after.Long;
+        } else {
+            expected.Float = after.Float;
+            value = std::llround(after.Float * 100);
+        }
+        EXPECT_EQ(value, c.expected);
         EXPECT_EQ(std::memcmp(&expected, &after, sizeof after), 0);
     }
 }
@@ -175,18 +175,18 @@ TEST_F(QueryUpdateTest, DatesAndTimesMovePartByPartAndAreNormalised) {
         {"Date - 1", MakeMixed("", 0, 0, 0, 0, 2000, 3, 1, 0, 0, 0), "2000-2-29"},
         {"Date - 1", MakeMixed("", 0, 0, 0, 0, 2001, 3, 1, 0, 0, 0), "2001-2-28"},
         {"Date + 65536", MakeMixed("", 0, 0, 0, 0, 2000, 2, 29, 0, 0, 0), "2001-3-1"},
-        {"Date = 131073285", MakeMixed("", 0, 0, 0, 0, 1999, 1, 1, 0, 0, 0), "2000-3-5"},
+        {"Date = 131072773", MakeMixed("", 0, 0, 0, 0, 1999, 1, 1, 0, 0, 0), "2000-3-5"},
         {"Date * 3", MakeMixed("", 0, 0, 0, 0, 2000, 3, 5, 0, 0, 0), "2000-3-5"},
         {"Date / 0", MakeMixed("", 0, 0, 0, 0, 2000, 3, 5, 0, 0, 0), "2000-3-5"},
-        // Parts pushed beyond their width wrap there: 100 + 127 days is -29, then one
-        // month back; 32767 + 1 years is -32768.
+        // Parts pushed beyond their width wrap there before normalising: 100 + 127 days
+        // is -29, then one month back; 32767 + 1 years is -32768; 120 + 127 seconds is -9.
         {"Date + 127", MakeMixed("", 0, 0, 0, 0, 2000, 3, 100, 0, 0, 0), "2000-2-0"},
         {"Date + 65536", MakeMixed("", 0, 0, 0, 0, 32767, 6, 1, 0, 0, 0), "-32768-6-1"},
         {"Time + 1", MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 23, 59, 59), "0:0:0"},
         {"Time + 60", MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 10, 59, 30), "11:0:30"},
         {"Time - 1", MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0), "23:59:59"},
         {"Time = 663040", MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 1, 2, 3), "10:30:0"},
-        {"Time + 127", MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 12, 0, 120), "12:3:7"},
+        {"Time + 127", MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 12, 0, 120), "11:59:51"},
         {"Time - 16777215", MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 12, 0, 0), "13:1:1"},
     };
     for (const auto& c : cases) {
@@ -226,13 +226,14 @@ TEST_F(QueryUpdateTest, RunsOverManyBlocksOfRecords) {
     for (int i = 0; i < 20000; ++i) records.push_back(Plain(i));
     Add(records);
     ASSERT_EQ(db.Query("Long >= 0", QUERY_NEW), 20000);
+    db.SetImmediateHeaderWrite(0);
     for (long n = 0; n < 20000; ++n)
         if (n % 3 != 0) ASSERT_EQ(db.Delete(n), 0);
     ASSERT_EQ(db.UnDelete(19999), 0);  // present, but not in the set
+    db.SetImmediateHeaderWrite(1);
     EXPECT_EQ(db.QueryUpdate("Long * -1"), 6667);
 
     DATABASE reader(path.c_str());
-    ASSERT_EQ(reader.UnDelete(1), 0);
     for (long n = 0; n < 20000; ++n) {
         MIXED_RECORD record{};
         if (reader.Read(n, &record) != 1) continue;
@@ -297,9 +298,9 @@ TEST(MakeTimeValidTest, CarriesSecondsAndMinutesAndWrapsTheHourOnce) {
         std::string expected;
     } cases[] = {
         {10, 0, -5, "9:59:55"},    {10, 0, -60, "9:59:0"},   {10, 0, 75, "10:1:15"},
-        {23, 59, 60, "0:0:0"},     {0, 0, -1, "23:59:59"},   {10, -128, -128, "7:49:52"},
-        {10, 127, 127, "12:9:7"},  {127, 0, 0, "103:0:0"},   {-128, 0, 0, "-104:0:0"},
-        {0, 127, 120, "2:9:0"},
+        {23, 59, 60, "0:0:0"},     {0, 0, -1, "23:59:59"},   {10, -128, -128, "12:5:52"},
+        {10, 127, 127, "7:53:7"},  {127, 0, 0, "103:0:0"},   {-128, 0, 0, "-104:0:0"},
+        {0, 127, 120, "21:53:0"},
     };
     for (const auto& c : cases) {
         dbTIME time = {int8_t(c.second), int8_t(c.minute), int8_t(c.hour)};

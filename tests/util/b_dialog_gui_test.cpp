@@ -54,7 +54,7 @@ public:
 };
 
 // Runs the dialog modally from the test itself; act runs once the dialog is up.
-uint32_t Run(TestDialog* dialog, const std::function<void(TestDialog*)>& act) {
+uint32_t RunModal(TestDialog* dialog, const std::function<void(TestDialog*)>& act) {
     QPointer<TestDialog> alive(dialog);
     QTimer::singleShot(0, [=] {
         if (alive) act(alive);
@@ -177,7 +177,7 @@ TEST_F(BDialogTest, DoModalReturnsHowTheDialogEnded) {
         auto* dialog = new TestDialog;
         QPointer<TestDialog> alive(dialog);
         std::shared_ptr<int> okCalls = dialog->okCalls;
-        EXPECT_EQ(Run(dialog, c.act), c.result) << c.name;
+        EXPECT_EQ(RunModal(dialog, c.act), c.result) << c.name;
         EXPECT_EQ(*okCalls, c.okCalls) << c.name;
         EXPECT_TRUE(WaitUntil([&] { return alive.isNull(); })) << c.name << ": not destroyed";
     }
@@ -188,7 +188,7 @@ TEST_F(BDialogTest, EnterPressesOk) {
         auto* dialog = new TestDialog;
         QPointer<TestDialog> alive(dialog);
         bool openAfterEnter = false;
-        uint32_t result = Run(dialog, [&](TestDialog* d) {
+        uint32_t result = RunModal(dialog, [&](TestDialog* d) {
             d->okAnswer = answer;
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(d->edit, &enter);  // the text box passes Enter on
@@ -205,7 +205,7 @@ TEST_F(BDialogTest, EnterPressesOk) {
 
     // Without an Ok button Enter does nothing.
     auto* dialog = new TestDialog(DIALOG_CANCEL_BUTTON);
-    uint32_t result = Run(dialog, [](TestDialog* d) {
+    uint32_t result = RunModal(dialog, [](TestDialog* d) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(d->edit, &enter);
         QTimer::singleShot(0, [d] {
@@ -219,11 +219,11 @@ TEST_F(BDialogTest, EnterPressesOk) {
 
 TEST_F(BDialogTest, ResultSurvivesTheDialogBeingDestroyedDuringTheRun) {
     auto* dialog = new TestDialog;
-    EXPECT_EQ(Run(dialog, [](TestDialog* d) { delete d; }), DIALOG_CANCEL);
+    EXPECT_EQ(RunModal(dialog, [](TestDialog* d) { delete d; }), DIALOG_CANCEL);
 
     dialog = new TestDialog(0);  // no buttons: ends only by a message, a subclass or the close box
     QPointer<TestDialog> alive(dialog);
-    EXPECT_EQ(Run(dialog, [](TestDialog* d) { d->PostMessage(Message(platform::B_QUIT_REQUESTED)); }),
+    EXPECT_EQ(RunModal(dialog, [](TestDialog* d) { d->PostMessage(Message(platform::B_QUIT_REQUESTED)); }),
               DIALOG_CANCEL);
     EXPECT_TRUE(WaitUntil([&] { return alive.isNull(); }));
 }
@@ -251,11 +251,13 @@ public:
             whileRunning();
             PostMessage(Message(1002));  // held until the dialog has ended
             PostMessage(Message(1003));
+            // Only the dialog's modal loop runs until the timer fires.
             const int paintsBefore = paints;
             update();
-            WaitUntil([&] { return paints > paintsBefore; }, 1000);
-            repainted = paints > paintsBefore;
-            alive->PostMessage(Message(DIALOG_OK));
+            QTimer::singleShot(100, [this, alive, paintsBefore] {
+                repainted = paints > paintsBefore;
+                if (alive) alive->PostMessage(Message(DIALOG_OK));
+            });
         });
         dialogResult = dialog->DoModal();
         log.push_back(0);  // DoModal returned

@@ -73,8 +73,8 @@ TEST_F(DrawingHelpersTest, DrawTextPlacesThePenByTheFlags) {
         {0x24, 119 - w - 2, vcenter},
         {0x14, 119 - w - 2, 10 + m.ascent()},
         {0x42, hcenter, 49 - m.descent()},
-        {0x07, 20, vcenter},                // every horizontal bit: the lowest, left, wins
-        {0x06, hcenter, vcenter},
+        {0x27, 20, vcenter},                // every horizontal bit: the lowest, left, wins
+        {0x26, hcenter, vcenter},
         {0x72, hcenter, 10 + m.ascent()},   // every vertical bit: top wins
         {0x62, hcenter, vcenter},
     };
