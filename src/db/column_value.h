@@ -5,7 +5,8 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -38,14 +39,23 @@ inline void StoreColumnText(unsigned char* data, const COLUMN_ENTRY& column, con
 
 // number kept in the width of the integer type T, wrapping as two's complement.
 template <typename T>
-T KeepInWidth(long number) {
+T KeepInWidth(uint64_t number) {
     return static_cast<T>(static_cast<std::make_unsigned_t<T>>(number));
 }
 
-// A decimal number text (leading blanks, an optional sign, digits; reading stops at any
-// other character; no digits give 0) kept in the width of T. A number beyond the range of
-// long reads as the nearest long first: nothing overflows.
+// The number a decimal text stands for (leading white space, an optional sign, digits;
+// reading stops at any other character; no digits give 0), modulo 2^64: kept in a
+// narrower width it wraps there as the exact number would, however long the text.
+inline uint64_t ReadDecimalBits(const char* text) {
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    uint64_t number = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) number = number * 10 + uint64_t(*text - '0');
+    return negative ? 0 - number : number;
+}
+
 template <typename T>
 T ReadColumnNumber(const char* text) {
-    return KeepInWidth<T>(std::strtol(text, nullptr, 10));
+    return KeepInWidth<T>(ReadDecimalBits(text));
 }

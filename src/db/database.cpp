@@ -21,6 +21,8 @@ constexpr int64_t COLUMN_SIZE = sizeof(COLUMN_ENTRY);
 constexpr int DEFAULT_CACHE_KILOBYTES = 256;
 // Buffer of DbFile's stdio stream, which collects appended slots.
 constexpr size_t APPEND_BUFFER_SIZE = 64 * 1024;
+// Bytes of the record area that Delete and UnDelete hold in the status span.
+constexpr size_t STATUS_SPAN_SIZE = 16 * 1024;
 // A header may claim more record slots than the file holds (the tail was lost); a claim
 // beyond twice the slots held, plus this much, cannot be right.
 constexpr int64_t MISSING_RECORD_AREA_ALLOWANCE = 256 * 1024;
@@ -29,6 +31,12 @@ constexpr int64_t MISSING_RECORD_AREA_ALLOWANCE = 256 * 1024;
 void CopyBounded(char* field, size_t size, const char* text) {
     std::memset(field, 0, size);
     if (text != nullptr) std::memcpy(field, text, strnlen(text, size - 1));
+}
+
+// A zero-filled buffer for the record data of recordSize-byte slots and spare bytes.
+unsigned char* AllocateRecord(int16_t recordSize, int spare) {
+    const size_t dataSize = recordSize > 0 ? size_t(recordSize) - 1 : 0;
+    return new (std::nothrow) unsigned char[dataSize + size_t(spare)]();
 }
 
 bool IsTerminated(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
@@ -114,10 +122,7 @@ int DATABASE::SetError(int code) {
     return -1;
 }
 
-unsigned char* DATABASE::NewRecordBuffer() const {
-    const size_t dataSize = RecordSize > 0 ? size_t(RecordSize) - 1 : 0;
-    return new (std::nothrow) unsigned char[dataSize + RecordSpare]();
-}
+unsigned char* DATABASE::NewRecordBuffer() const { return AllocateRecord(RecordSize, RecordSpare); }
 
 DATABASE_HEADER DATABASE::HeaderBlock() const {
     DATABASE_HEADER header{};
@@ -133,31 +138,15 @@ DATABASE_HEADER DATABASE::HeaderBlock() const {
 
 // ---- File access ----
 
-size_t DATABASE::ReadAt(int64_t position, void* buffer, size_t size) {
-    if (DbFile == nullptr || position < 0) return 0;
-    if (WritePending && !FlushFile()) return 0;
-    const int fd = fileno(DbFile);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(fd, static_cast<char*>(buffer) + done, size - done, off_t(position + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += size_t(got);
-    }
-    return done;
-}
+namespace {
 
-bool DATABASE::WriteNow(int64_t position, const void* first, size_t firstSize, const void* second,
-                        size_t secondSize) {
-    if (DbFile == nullptr || position < 0) return false;
-    if (WritePending && !FlushFile()) return false;
-    iovec parts[2] = {{const_cast<void*>(first), firstSize}, {const_cast<void*>(second), secondSize}};
-    iovec* part = parts;
-    int count = secondSize > 0 ? 2 : 1;
-    const size_t total = firstSize + secondSize;
+// Writes all bytes of the parts at position; false when the file refuses.
+bool WriteAll(int fd, int64_t position, iovec* part, int count) {
+    size_t total = 0;
+    for (int i = 0; i < count; ++i) total += part[i].iov_len;
     size_t done = 0;
     while (done < total) {
-        const ssize_t put = pwritev(fileno(DbFile), part, count, off_t(position + done));
+        const ssize_t put = pwritev(fd, part, count, off_t(position + int64_t(done)));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return false;
         done += size_t(put);
@@ -172,12 +161,37 @@ bool DATABASE::WriteNow(int64_t position, const void* first, size_t firstSize, c
             part->iov_len -= advance;
         }
     }
-    FileSize = std::max(FileSize, position + int64_t(total));
+    return true;
+}
+
+}  // namespace
+
+size_t DATABASE::ReadAt(int64_t position, void* buffer, size_t size) {
+    if (DbFile == nullptr || position < 0) return 0;
+    if ((WritePending || StatusSpanStart >= 0) && !FlushFile()) return 0;
+    const int fd = fileno(DbFile);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(fd, static_cast<char*>(buffer) + done, size - done, off_t(position + int64_t(done)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += size_t(got);
+    }
+    return done;
+}
+
+bool DATABASE::WriteNow(int64_t position, const void* first, size_t firstSize, const void* second,
+                        size_t secondSize) {
+    if (DbFile == nullptr || position < 0) return false;
+    if ((WritePending || StatusSpanStart >= 0) && !FlushFile()) return false;
+    iovec parts[2] = {{const_cast<void*>(first), firstSize}, {const_cast<void*>(second), secondSize}};
+    if (!WriteAll(fileno(DbFile), position, parts, secondSize > 0 ? 2 : 1)) return false;
+    FileSize = std::max(FileSize, position + int64_t(firstSize + secondSize));
     return true;
 }
 
 bool DATABASE::WriteBuffered(int64_t position, unsigned char status, const void* data, size_t size) {
-    if (DbFile == nullptr) return false;
+    if (DbFile == nullptr || !WriteBackStatusSpan()) return false;
     if (position != WritePosition && fseeko(DbFile, off_t(position), SEEK_SET) != 0) {
         WritePosition = -1;
         return false;
@@ -195,14 +209,50 @@ bool DATABASE::WriteBuffered(int64_t position, unsigned char status, const void*
 
 bool DATABASE::FlushFile() {
     if (DbFile == nullptr) return false;
-    WritePending = false;
-    if (std::fflush(DbFile) == 0) return true;
-    std::clearerr(DbFile);
-    WritePosition = -1;
-    return false;
+    bool flushed = WriteBackStatusSpan();
+    if (WritePending) {
+        WritePending = false;
+        if (std::fflush(DbFile) != 0) {
+            std::clearerr(DbFile);
+            WritePosition = -1;
+            flushed = false;
+        }
+    }
+    return flushed;
+}
+
+bool DATABASE::WriteBackStatusSpan() {
+    if (StatusSpanStart < 0) return true;
+    const int64_t start = StatusSpanStart;
+    const size_t first = StatusDirtyFirst, end = StatusDirtyEnd;
+    StatusSpanStart = -1;
+    StatusDirtyFirst = StatusDirtyEnd = 0;
+    if (end <= first) return true;
+    iovec part = {StatusSpan + first, end - first};
+    return DbFile != nullptr && WriteAll(fileno(DbFile), start + int64_t(first), &part, 1);
+}
+
+bool DATABASE::LoadStatusSpan(int64_t position) {
+    if (!FlushFile()) return false;
+    if (StatusSpan == nullptr) StatusSpan = new (std::nothrow) unsigned char[STATUS_SPAN_SIZE];
+    if (StatusSpan == nullptr) return false;
+    // Around position, so that runs of marks in either direction profit, and inside the
+    // counted record area, so that an append never lands in it.
+    const int64_t start = std::max<int64_t>(DataOffset, position - int64_t(STATUS_SPAN_SIZE / 2));
+    const int64_t end = std::min(FileSize, SlotPosition(NumberOfRecords));
+    const size_t wanted = size_t(std::clamp<int64_t>(end - start, 0, int64_t(STATUS_SPAN_SIZE)));
+    const size_t got = ReadAt(start, StatusSpan, wanted);
+    if (start + int64_t(got) <= position) return false;
+    StatusSpanStart = start;
+    StatusSpanSize = got;
+    StatusDirtyFirst = StatusDirtyEnd = 0;
+    return true;
 }
 
 void DATABASE::CloseDbFile() {
+    WriteBackStatusSpan();
+    delete[] StatusSpan;
+    StatusSpan = nullptr;
     if (DbFile != nullptr) std::fclose(DbFile);
     DbFile = nullptr;
     FileSize = 0;
@@ -277,10 +327,7 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
     header.NumberOfColumns = static_cast<int16_t>(numColumns);
     header.RecordSize = static_cast<int16_t>(recordSize);
 
-    const int16_t savedSize = RecordSize;
-    RecordSize = header.RecordSize;
-    buffers.record = NewRecordBuffer();
-    RecordSize = savedSize;
+    buffers.record = AllocateRecord(header.RecordSize, RecordSpare);
     if (buffers.record == nullptr) return SetError(1106);
     if (!buffers.AllocateFold(LongestColumn(buffers.columns, numColumns))) return SetError(1108);
 
@@ -349,9 +396,7 @@ int DATABASE::Open(const char* path) {
         CloseDbFile();
         return SetError(1103);
     }
-    RecordSize = header.RecordSize;
-    buffers.record = NewRecordBuffer();
-    RecordSize = 0;
+    buffers.record = AllocateRecord(header.RecordSize, RecordSpare);
     if (buffers.record == nullptr) {
         CloseDbFile();
         return SetError(1107);
@@ -423,12 +468,29 @@ int DATABASE::UnBufferedRead(long record, void* data) {
     return 1;
 }
 
-int DATABASE::ReadStatus(long record) {
+int DATABASE::ReadStatus(long record, bool holdBack) {
     if (!IsValidRecord(record)) return -1;
     const int64_t position = SlotPosition(record);
     if (position + RecordSize > FileSize) return -1;
+    const bool inSpan = StatusSpanStart >= 0 && position >= StatusSpanStart &&
+                        position < StatusSpanStart + int64_t(StatusSpanSize);
+    if (inSpan || (holdBack && LoadStatusSpan(position))) return StatusSpan[position - StatusSpanStart];
     unsigned char status = 0;
     return ReadAt(position, &status, 1) == 1 ? status : -1;
+}
+
+bool DATABASE::WriteStatus(long record, unsigned char status, bool holdBack) {
+    const int64_t position = SlotPosition(record);
+    if (holdBack && StatusSpanStart >= 0 && position >= StatusSpanStart &&
+        position < StatusSpanStart + int64_t(StatusSpanSize)) {
+        const size_t at = size_t(position - StatusSpanStart);
+        StatusSpan[at] = status;
+        if (StatusDirtyEnd <= StatusDirtyFirst) StatusDirtyFirst = StatusDirtyEnd = at;
+        StatusDirtyFirst = std::min(StatusDirtyFirst, at);
+        StatusDirtyEnd = std::max(StatusDirtyEnd, at + 1);
+        return true;
+    }
+    return WriteNow(position, &status, 1);
 }
 
 int DATABASE::Write(long record, const void* data) {
@@ -461,11 +523,11 @@ long DATABASE::Append(const void* data) {
 }
 
 int DATABASE::Delete(long record) {
-    const int status = ReadStatus(record);
+    const bool holdBack = !ImmediateHeaderWrite;
+    const int status = ReadStatus(record, holdBack);
     if (status < 0) return SetError(1402);
     if (status == RECORD_DELETED) return SetError(1403);
-    const unsigned char deleted = RECORD_DELETED;
-    if (!WriteNow(SlotPosition(record), &deleted, 1)) return SetError(1402);
+    if (!WriteStatus(record, RECORD_DELETED, holdBack)) return SetError(1402);
     ++NumberOfDeletedRecords;
     WriteDbHeader();
     CurrentRecord = -1;
@@ -483,11 +545,11 @@ int DATABASE::Delete(long record) {
 }
 
 int DATABASE::UnDelete(long record) {
-    const int status = ReadStatus(record);
+    const bool holdBack = !ImmediateHeaderWrite;
+    const int status = ReadStatus(record, holdBack);
     if (status < 0) return SetError(1502);
     if (status != RECORD_DELETED) return SetError(1503);
-    const unsigned char active = RECORD_ACTIVE;
-    if (!WriteNow(SlotPosition(record), &active, 1)) return SetError(1502);
+    if (!WriteStatus(record, RECORD_ACTIVE, holdBack)) return SetError(1502);
     --NumberOfDeletedRecords;
     WriteDbHeader();
     CurrentRecord = int32_t(record);
@@ -500,8 +562,7 @@ int DATABASE::Lock(long record) {
     if (status < 0) return SetError(2302);
     if (status == RECORD_DELETED) return SetError(2301);
     if (status == RECORD_LOCKED) return SetError(2303);
-    const unsigned char locked = RECORD_LOCKED;
-    if (!WriteNow(SlotPosition(record), &locked, 1)) return SetError(2302);
+    if (!WriteStatus(record, RECORD_LOCKED)) return SetError(2302);
     CurrentRecord = int32_t(record);
     return 0;
 }
@@ -518,8 +579,7 @@ int DATABASE::UnLock(long record) {
     if (status < 0) return SetError(2402);
     if (status == RECORD_DELETED) return SetError(2401);
     if (status != RECORD_LOCKED) return SetError(2403);
-    const unsigned char active = RECORD_ACTIVE;
-    if (!WriteNow(SlotPosition(record), &active, 1)) return SetError(2402);
+    if (!WriteStatus(record, RECORD_ACTIVE)) return SetError(2402);
     CurrentRecord = int32_t(record);
     return 0;
 }

@@ -118,9 +118,11 @@ private:
     int64_t SlotPosition(long record) const { return int64_t{DataOffset} + int64_t{record} * RecordSize; }
     bool IsValidRecord(long record) const { return record >= 0 && record < NumberOfRecords; }
     // The status byte of a valid record whose slot the file holds in full, else -1.
-    int ReadStatus(long record);
-    // Sets the status byte of a record that ReadStatus accepted.
-    bool WriteStatus(long record, unsigned char status);
+    // With holdBack, the byte comes from the status span (loaded when needed).
+    int ReadStatus(long record, bool holdBack = false);
+    // Sets the status byte of a record that ReadStatus accepted; with holdBack, in the
+    // status span when it holds the byte.
+    bool WriteStatus(long record, unsigned char status, bool holdBack = false);
     // Delete and UnDelete with the header write off hold their status bytes back, as the
     // counts are: a run of the file's record area read into StatusSpan at StatusSpanStart
     // and patched there, so that a run of marks costs no file access per record. Any
@@ -172,5 +174,6 @@ private:
     unsigned char* StatusSpan = nullptr;
     int64_t StatusSpanStart = -1;  // -1: no span held
     size_t StatusSpanSize = 0;
-    bool StatusSpanDirty = false;
+    size_t StatusDirtyFirst = 0;  // the changed bytes of the span: [first, end)
+    size_t StatusDirtyEnd = 0;
 };

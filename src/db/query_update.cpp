@@ -71,7 +71,7 @@ void ApplyUpdate(unsigned char* data, const COLUMN_ENTRY& column, int op, const 
 // One part after op 0..2 with the matching part of the update value.
 template <typename T>
 T UpdatedPart(int op, T part, uint32_t bits) {
-    QueryUpdateFunction(op, &part, KeepInWidth<T>(long{bits}));
+    QueryUpdateFunction(op, &part, KeepInWidth<T>(bits));
     return part;
 }
 
@@ -110,8 +110,7 @@ long DATABASE::QueryUpdate(const char* statement) {
     if (column.Type == DB_STRING && op != 0) return SetError(2203);
     if ((LastStatement[0] == '\0' || ResultSet == nullptr) && QueryReset() < 0) return -1;
 
-    const UpdateValue value = {valueText, std::strtol(valueText, nullptr, 10),
-                               std::strtof(valueText, nullptr)};
+    const UpdateValue value = {valueText, ReadColumnNumber<long>(valueText), std::strtof(valueText, nullptr)};
 
     // The run goes in record-number order, whatever order a sort left in the set.
     std::unique_ptr<unsigned char[]> selected(new (std::nothrow) unsigned char[std::max(ResultSize, 1)]());

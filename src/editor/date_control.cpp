@@ -5,11 +5,12 @@
 
 #include <QLineEdit>
 
+#include <cmath>
 #include <cstdio>
 
 DateControl::DateControl(float x, float y, const char* label, QWidget* parent) : QWidget(parent) {
     setObjectName("date control");
-    move(static_cast<int>(x), static_cast<int>(y));
+    move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
     const int lw = AddEntryLabel(this, label);
     const int w = fontMetrics().horizontalAdvance("9999");
     const int w2 = fontMetrics().horizontalAdvance("999999");

@@ -11,6 +11,8 @@
 class QLineEdit;
 
 class DateControl : public QWidget {
+    Q_OBJECT
+
 public:
     // (x, y) is the top-left corner in parent; an empty label means none.
     DateControl(float x, float y, const char* label, QWidget* parent = nullptr);

@@ -21,7 +21,7 @@ void ReminderListWindow::OnReminderPrint() {
 // The dialog may have changed records, so the list is rebuilt from the store however
 // the dialog ended.
 void ReminderListWindow::OnReminderOptions() {
-    const QPoint corner = geometry().topLeft() + QPoint(50, 50);
+    const QPoint corner = DialogCorner();
     auto* dialog = new OptionsDialog(corner.x(), corner.y(), IniPath, Database);
     dialog->DoModal();
     ClearList();

@@ -81,6 +81,7 @@ ReminderDialog::ReminderDialog(float x, float y, const char* title, REMINDER_DAT
 
     DayOfMonthRadio = radio(5 + 1.5f * FH, "Day of month", MSG_FREQ_MONTHLY);
     DayOfMonthText = new QLineEdit(box);
+    DayOfMonthText->setObjectName("DayOfMonthText");
     Place(DayOfMonthText, 10 + W, 5 + 1.5f * FH, 2 * W - 40, 10 + 1.5f * FH);
 
     DayOfWeekRadio = radio(5 + 3 * FH, "Day of week", MSG_FREQ_WEEKLY);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -43,7 +44,7 @@ void ReadWord(const char* text, char* word) {
 
 TimeControl::TimeControl(float x, float y, const char* label, QWidget* parent) : QWidget(parent) {
     setObjectName("time control");
-    move(static_cast<int>(x), static_cast<int>(y));
+    move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
     const int lw = AddEntryLabel(this, label);
     const int wt = fontMetrics().horizontalAdvance("_99_:_99_PM_");
     TimeBox = AddEntryBox(this, lw, wt);

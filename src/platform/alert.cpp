@@ -1,5 +1,7 @@
 #include "platform/alert.h"
 
+#include "platform/window.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -12,6 +14,7 @@ int Alert(const QString& text, const QStringList& buttons) {
     std::vector<QPushButton*> added;
     for (const QString& label : buttons) added.push_back(box.addButton(label, QMessageBox::AcceptRole));
     if (!added.empty()) box.setDefaultButton(added.back());
+    CurrentWindowHold hold;
     box.exec();
     for (size_t i = 0; i < added.size(); ++i) {
         if (box.clickedButton() == added[i]) return static_cast<int>(i);

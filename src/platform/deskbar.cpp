@@ -1,7 +1,10 @@
 #include "platform/deskbar.h"
 
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -34,7 +37,17 @@ int32_t Result(const Message& reply, int32_t otherwise) {
     return result;
 }
 
-bool StartHost(const QString& name) {
+// True while the process pid runs (it is neither gone nor a zombie).
+bool Running(qint64 pid) {
+    if (kill(pid_t(pid), 0) != 0) return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    QByteArray line = stat.readAll();
+    int end = line.lastIndexOf(')');
+    return end < 0 || line.mid(end + 2, 1) != "Z";
+}
+
+bool StartHost(const QString& name, qint64* pid) {
     QProcess host;
     host.setProgram(QCoreApplication::applicationFilePath());
     host.setArguments({QStringLiteral("--deskbar"), name});
@@ -42,7 +55,7 @@ bool StartHost(const QString& name) {
     host.setStandardInputFile(QProcess::nullDevice());
     host.setStandardOutputFile(QProcess::nullDevice());
     host.setStandardErrorFile(QProcess::nullDevice());
-    return host.startDetached();
+    return host.startDetached(pid);
 }
 
 }  // namespace
@@ -64,14 +77,15 @@ int Deskbar::AddItem(const DeskbarReplicant* view, int32_t* id) {
     view->Archive(&archive, true);
     Message request = Request(kDeskbarAddItem, name);
     request.AddString(kDeskbarArchiveField, QString::fromLatin1(archive.Flatten().toBase64()));
-    if (!StartHost(name)) return -1;
+    qint64 pid = 0;
+    if (!StartHost(name, &pid)) return -1;
 
     QElapsedTimer clock;
     clock.start();
     Message reply;
     int called = 0;
     while ((called = CallChannel(path, request, &reply, int(kHandOverMs - clock.elapsed()))) == 0 &&
-           clock.elapsed() < kHandOverMs) {
+           clock.elapsed() < kHandOverMs && Running(pid)) {
         QThread::msleep(kRetryPauseMs);  // the host is not listening yet
     }
     if (called != 1 || Result(reply, -1) != 0) return -1;

@@ -36,7 +36,8 @@ int RemainingMs(const QElapsedTimer& clock, int timeoutMs) {
 }  // namespace
 
 QString LocalChannelPath(const QString& name) {
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    static const QRegularExpression safe(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
     if (!safe.match(name).hasMatch()) return QString();
     QString dir = PrivateRuntimeDir();
     if (dir.isEmpty()) return QString();

@@ -1,5 +1,7 @@
 #include "platform/popup_menu.h"
 
+#include "platform/window.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -16,6 +18,7 @@ void PopupMenu::AddItem(const QString& label, const Message& message) {
 void PopupMenu::AddSeparator() { menu_->addSeparator(); }
 
 std::optional<Message> PopupMenu::Go(const QPoint& screenPoint) {
+    CurrentWindowHold hold;
     QAction* chosen = menu_->exec(screenPoint);
     for (const auto& [action, message] : items_) {
         if (action == chosen) return message;

@@ -25,6 +25,9 @@ PrintJob::PrintJob(const QString& name)
     printer_->setDocName(name);
 }
 
+// An uncommitted job's painter ends here, before its printer goes.
+PrintJob::~PrintJob() = default;
+
 bool PrintJob::ConfigPage(QWidget* parent) {
     QPageSetupDialog panel(printer_.get(), parent);
     return panel.exec() == QDialog::Accepted;

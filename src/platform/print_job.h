@@ -37,6 +37,7 @@ class PrintJob {
 public:
     // A job named name (the document name the print system shows).
     explicit PrintJob(const QString& name);
+    ~PrintJob();
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 

@@ -13,6 +13,8 @@ class QLabel;
 namespace platform {
 
 class TextControl : public QWidget {
+    Q_OBJECT
+
 public:
     // frame is in parent's coordinates, inclusive edges.
     TextControl(const QRect& frame, const QString& label, const QString& text, QWidget* parent);

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 
 #include <algorithm>
 #include <vector>
@@ -123,6 +122,14 @@ void Window::Dispatch(Message& message) {
     else
         MessageReceived(message);
     CurrentWindow() = outer;
+}
+
+CurrentWindowHold::CurrentWindowHold() : window_(Window::Current()) {
+    if (window_) window_->HoldMessages();
+}
+
+CurrentWindowHold::~CurrentWindowHold() {
+    if (window_) window_->ReleaseMessages();
 }
 
 void Window::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 
 #include "platform/message.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -47,7 +48,7 @@ public:
     static Window* Current();
 
     // While held, posted messages wait and are delivered in order on release; a window
-    // blocked by a modal dialog takes no messages. Holds nest.
+    // blocked by a modal dialog or alert takes no messages. Holds nest.
     void HoldMessages();
     void ReleaseMessages();
 
@@ -61,6 +62,22 @@ private:
 
     std::deque<Message> held_;
     int holdCount_ = 0;
+};
+
+// Holds the messages of the window whose handler is running (if any) for its own
+// lifetime: what a handler that waits for the user (an alert, a popup menu, a modal
+// dialog) puts on the stack, so that the window handles no other message meanwhile.
+class CurrentWindowHold {
+public:
+    CurrentWindowHold();
+    ~CurrentWindowHold();
+    CurrentWindowHold(const CurrentWindowHold&) = delete;
+    CurrentWindowHold& operator=(const CurrentWindowHold&) = delete;
+
+    Window* Target() const { return window_; }
+
+private:
+    QPointer<Window> window_;
 };
 
 }  // namespace platform

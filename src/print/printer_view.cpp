@@ -7,6 +7,7 @@
 #include "reminders/reminder_data.h"
 #include "reminders/reminder_message.h"
 #include "reminders/reminder_text.h"
+#include "reminders/reminders_layout.h"
 #include "util/colors.h"
 #include "util/date_helpers.h"
 #include "util/drawing_helpers.h"
@@ -68,7 +69,9 @@ void PrinterView::DrawPage(QPainter& view, const QRect& update, int year, int mo
     table.DrawHeader();
 
     char cells[kColumnCount][kCellSize];
-    for (void* data = Database ? Database->QueryGetFirst(nullptr) : nullptr; data;
+    // Records of another size are no reminders: the page then shows no rows.
+    const bool reminders = Database && HoldsReminderRecords(Database);
+    for (void* data = reminders ? Database->QueryGetFirst(nullptr) : nullptr; data;
          data = Database->QueryGetNext(nullptr)) {
         REMINDER_DATA record;
         memcpy(&record, data, sizeof record);

@@ -22,14 +22,13 @@ int ConvertMonthToInt(const char* name);
 int ConvertIntToDayFrequency(int day, char* out);
 
 // The "What day?" text: "Mar 7th, 2000", "Every 15th", "Mondays", "Everyday",
-// "Weekdays". A one-time reminder whose Month is outside 1..12 or whose Day is 0 or
-// less reads "Invalid date". Nothing is written for an unknown frequency or a weekly
-// reminder with RepeatDay outside 0..6.
+// "Weekdays". A one-time reminder whose Month is outside 1..12 reads "Invalid date".
+// Nothing is written for an unknown frequency or a weekly reminder with RepeatDay
+// outside 0..6.
 void FormatFrequencyString(const REMINDER_DATA* record, char* out);
 
 // The reminder's time on the 12-hour clock: "9:30 AM", "12:05 AM", "11:59 PM".
-// Returns the text's length.
-int FormatTimeString(const REMINDER_DATA* record, char* out);
+void FormatTimeString(const REMINDER_DATA* record, char* out);
 
 // The alert's date line: the calendar date of now and the reminder's own time,
 // "Tue Mar 7, 2000 9:30 AM".

@@ -1,6 +1,7 @@
 // tocsinet-db export: records as delimited text lines, to a file or standard output.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 #include "tools/argument_values.h"
@@ -54,6 +55,13 @@ int RunExport(const Command& command, const CommandLine& line) {
         return UsageError(command, "--byte-format is 1 (characters) or 2 (numbers)");
     }
 
+    // Export creates its file afresh: aimed at the store file it would empty it.
+    const std::string* out = line.Value("out");
+    std::error_code unknown;
+    if (out && std::filesystem::equivalent(line.positional[0], *out, unknown)) {
+        return UsageError(command, "--out names FILE itself");
+    }
+
     DATABASE database;
     if (!OpenStore(&database, line.positional[0])) return EXIT_STORE_ERROR;
     if (byteFormatText) database.SetByteOutputFormat(static_cast<int>(byteFormat));
@@ -67,20 +75,11 @@ int RunExport(const Command& command, const CommandLine& line) {
     // result set, in cursor order.
     int all = queries == 0 && !sort ? 1 : 0;
     const char* text = delimiter ? delimiter->c_str() : ",";
-    const std::string* out = line.Value("out");
     if (!out) return ExportToStandardOutput(&database, all, text);
     long count = database.Export(out->c_str(), all, text);
     if (count < 0) return StoreError(&database);
     std::printf("%ld\n", count);
     return EXIT_OK;
-}
-
-std::vector<OptionInfo> ExportOptions() {
-    std::vector<OptionInfo> options = {{"out", true},         {"delimiter", true},
-                                       {"byte-format", true}, {"case-sensitive", false},
-                                       {"sort", true}};
-    for (const OptionInfo& query : QueryOptionInfos()) options.push_back(query);
-    return options;
 }
 
 }  // namespace
@@ -101,7 +100,11 @@ const Command kExportCommand = {
     "  --sort COLUMN       sort the selection by COLUMN, ascending\n"
     "Without queries and --sort every present record is written in record-number\n"
     "order; with them the selection in its order.\n",
-    ExportOptions(),
+    WithQueryOptions({{"out", true},
+                      {"delimiter", true},
+                      {"byte-format", true},
+                      {"case-sensitive", false},
+                      {"sort", true}}),
     1,
     1,
     RunExport,

@@ -12,8 +12,9 @@ int QueryKind(const std::string& option) {
 
 }  // namespace
 
-std::vector<OptionInfo> QueryOptionInfos() {
-    return {{"where", true}, {"and", true}, {"or", true}};
+std::vector<OptionInfo> WithQueryOptions(std::vector<OptionInfo> options) {
+    options.insert(options.end(), {{"where", true}, {"and", true}, {"or", true}});
+    return options;
 }
 
 bool CheckStatement(const std::string& statement, std::string* error) {

@@ -8,8 +8,8 @@
 #include "db/database.h"
 #include "tools/command_line.h"
 
-// The three options, for a command's option list.
-std::vector<OptionInfo> QueryOptionInfos();
+// A command's own options followed by the three query options.
+std::vector<OptionInfo> WithQueryOptions(std::vector<OptionInfo> options);
 
 // The store reads statements of at most this many bytes.
 constexpr size_t MAX_STATEMENT = 127;

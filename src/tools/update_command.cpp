@@ -23,12 +23,6 @@ int RunUpdate(const Command& command, const CommandLine& line) {
     return EXIT_OK;
 }
 
-std::vector<OptionInfo> UpdateOptions() {
-    std::vector<OptionInfo> options = {{"case-sensitive", false}};
-    for (const OptionInfo& query : QueryOptionInfos()) options.push_back(query);
-    return options;
-}
-
 }  // namespace
 
 const Command kUpdateCommand = {
@@ -42,7 +36,7 @@ const Command kUpdateCommand = {
     "                      1 second, 256 minutes, 65536 hours)\n"
     "  --where/--and/--or  queries run first, in command-line order\n"
     "  --case-sensitive    string comparisons of the queries respect case\n",
-    UpdateOptions(),
+    WithQueryOptions({{"case-sensitive", false}}),
     2,
     2,
     RunUpdate,

@@ -77,13 +77,12 @@ BDialog::~BDialog() {
 uint32_t BDialog::DoModal() {
     // The window whose handler called us is blocked until the dialog ends: it repaints
     // (the nested loop handles its paint events) but takes no input and no messages.
-    QPointer<platform::Window> caller = platform::Window::Current();
-    if (caller && caller != this) {
+    const platform::CurrentWindowHold caller;
+    if (caller.Target()) {
         const QRect frame = geometry();  // reparenting would take it as the outer frame
-        setParent(caller, windowFlags());
+        setParent(caller.Target(), windowFlags());
         setGeometry(frame);
         setWindowModality(Qt::WindowModal);
-        caller->HoldMessages();
     }
     setFixedSize(size());
 
@@ -99,7 +98,6 @@ uint32_t BDialog::DoModal() {
         ModalLoop = nullptr;
         PostMessage(platform::Message(platform::B_QUIT_REQUESTED));
     }
-    if (caller) caller->ReleaseMessages();
     return answer;
 }
 

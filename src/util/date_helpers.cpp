@@ -19,7 +19,8 @@ struct tm LocalNow() {
     return local;
 }
 
-// Reads count decimal digits from text into value; false when one is not a digit.
+}  // namespace
+
 bool ReadDigits(const char* text, int count, int* value) {
     *value = 0;
     for (int i = 0; i < count; ++i) {
@@ -28,8 +29,6 @@ bool ReadDigits(const char* text, int count, int* value) {
     }
     return true;
 }
-
-}  // namespace
 
 void GetDate(int* year, int* month, int* day) {
     struct tm local = LocalNow();

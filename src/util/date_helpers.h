@@ -21,6 +21,10 @@ int CheckDate(int year, int month, int day);
 // 1 for a Gregorian leap year, else 0.
 int IsLeapYear(int year);
 
+// Reads exactly count decimal digits from the start of text into value; false when one
+// of them is not a digit (the terminating NUL included, so a short text is refused).
+bool ReadDigits(const char* text, int count, int* value);
+
 // Writes the date given as eight digits "YYYYMMDD" into out (outSize bytes):
 // style 0 "Mar 07, 2000", 1 "03-07-2000", 2 "March 07, 2000".
 // An empty input gives "" and 0; any other style leaves out as it was and returns 0.

@@ -64,4 +64,5 @@ int GetHomeDir(char* out, size_t size);
 // the text is written to standard error instead and 0 returned at once.
 int MessageBox(const char* text);
 
+// The same colour for Qt.
 QColor ToQColor(const rgb_color& color);

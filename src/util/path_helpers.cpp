@@ -23,7 +23,6 @@ int _splitpath(const char* path, char* dir, size_t dirSize, char* fname, size_t 
     const char* slash = std::strrchr(path, '/');
     const char* name = slash ? slash + 1 : path;
     const char* dot = std::strrchr(name, '.');
-    if (dot == name) dot = nullptr;  // a leading dot belongs to the name
     const char* nameEnd = dot ? dot : name + std::strlen(name);
 
     bool fits;

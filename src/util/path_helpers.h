@@ -10,10 +10,11 @@
 // component split at its last "."; ext without the dot).
 // - "/boot/home/Tocsinet.db" gives "/boot/home", "Tocsinet", "db";
 // - "/x.db" gives "", "x", "db" (the "/" is the first character);
+// - "/home/u/.db" gives "/home/u", "", "db";
 // - a path without "/" lies in the current directory: "x.db" gives ".", "x", "db",
 //   so that _makepath builds "./x.new" and not a path below "/";
-// - a last component without "." (or whose only "." is its first character, as in
-//   ".profile") has no extension: fname is the whole component and ext is "".
+// - a last component without "." has no extension: fname is the whole component and
+//   ext is "".
 // Returns 0, or -1 with dir, fname and ext all "" when a part does not fit its buffer.
 int _splitpath(const char* path, char* dir, size_t dirSize, char* fname, size_t fnameSize,
                char* ext, size_t extSize);

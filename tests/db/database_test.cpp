@@ -497,6 +497,45 @@ TEST_F(MixedStoreTest, TheDestructorDoesNotWriteTheHeader) {
     EXPECT_EQ(LongOnDisk(5), 80);  // the slot itself was written out at the close
 }
 
+TEST_F(MixedStoreTest, MarksMadeWithTheHeaderOffReachTheFile) {
+    for (int i = 5; i < 400; ++i) Add(i);
+    std::vector<int> expected(402, RECORD_ACTIVE);
+    db.SetImmediateHeaderWrite(0);
+    for (long r = 0; r < 400; r += 3) {  // forward
+        ASSERT_EQ(db.Delete(r), 0) << r;
+        expected[size_t(r)] = RECORD_DELETED;
+    }
+    for (long r = 398; r > 0; r -= 7) {  // backward, over some deleted ones
+        const bool deleted = expected[size_t(r)] == RECORD_DELETED;
+        EXPECT_EQ(deleted ? db.UnDelete(r) : db.Delete(r), 0) << r;
+        expected[size_t(r)] = deleted ? RECORD_ACTIVE : RECORD_DELETED;
+    }
+    EXPECT_EQ(db.Delete(0), -1);
+    EXPECT_EQ(LastCode(db), 1403);
+    EXPECT_EQ(db.Lock(1), 0);
+    expected[1] = RECORD_LOCKED;
+    EXPECT_EQ(db.Delete(2), 0);
+    expected[2] = RECORD_DELETED;
+    EXPECT_EQ(LongOf(2), -1000);
+    EXPECT_EQ(LongOf(4), 4);
+    EXPECT_EQ(db.Delete(5), 0);
+    expected[5] = RECORD_DELETED;
+    EXPECT_EQ(Add(400), 400);  // an append among held-back marks
+    EXPECT_EQ(db.Delete(397), 0);
+    expected[397] = RECORD_DELETED;
+    EXPECT_EQ(Add(401), 401);
+    long deleted = 0;
+    for (int status : expected) deleted += status == RECORD_DELETED;
+    EXPECT_EQ(db.GetNumberOfActiveRecords(), 402 - deleted);
+
+    db.~DATABASE();  // the header stays behind, the marks and slots do not
+    const std::string file = ReadFileBytes(path);
+    ASSERT_EQ(file.size(), size_t(DataOffset() + 402 * 39));
+    for (size_t r = 0; r < 402; ++r) EXPECT_EQ(file[size_t(DataOffset()) + r * 39], expected[r]) << r;
+    EXPECT_EQ(At<int32_t>(file, 36), 400);
+    new (&db) DATABASE(path.c_str());
+}
+
 TEST_F(MixedStoreTest, UpdateWritesTheCurrentRecord) {
     MIXED_RECORD data{};
     auto updateWith = [&](int32_t value) {

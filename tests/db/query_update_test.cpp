@@ -86,15 +86,15 @@ TEST_F(QueryUpdateTest, ChangesEveryPresentRecordOrTheQueriedOnes) {
 
     EXPECT_EQ(db.QueryUpdate("Long + 10"), 4);
     const int32_t all[] = {11, 2, 13, 14, 15};
-    for (long n : {0L, 2L, 3L, 4L}) EXPECT_EQ(OnDisk(n).Long, all[n]) << n;
+    for (long n : {0L, 2L, 3L, 4L}) EXPECT_EQ(int32_t{OnDisk(n).Long}, all[n]) << n;
     EXPECT_EQ(db.UnDelete(1), 0);
-    EXPECT_EQ(OnDisk(1).Long, 2);  // the deleted record stayed as it was
+    EXPECT_EQ(int32_t{OnDisk(1).Long}, 2);  // the deleted record stayed as it was
     EXPECT_EQ(db.IsLocked(3), 0);  // written back like Write does: unlocked
 
     ASSERT_EQ(db.Query("Long >= 13", QUERY_NEW), 3);
     EXPECT_EQ(db.QueryUpdate("Long = 0"), 3);
     const int32_t queried[] = {11, 2, 0, 0, 0};
-    for (long n = 0; n < 5; ++n) EXPECT_EQ(OnDisk(n).Long, queried[n]) << n;
+    for (long n = 0; n < 5; ++n) EXPECT_EQ(int32_t{OnDisk(n).Long}, queried[n]) << n;
 }
 
 TEST_F(QueryUpdateTest, ReadsSeeTheChangeAndUpdateTargetsTheLastRecordChanged) {
@@ -108,10 +108,10 @@ TEST_F(QueryUpdateTest, ReadsSeeTheChangeAndUpdateTargetsTheLastRecordChanged) {
     // The run goes in record-number order whatever the sort: the last one changed is 2.
     MIXED_RECORD marker = Plain(-5);
     ASSERT_EQ(db.Update(&marker), 0);
-    EXPECT_EQ(OnDisk(2).Long, -5);
-    EXPECT_EQ(OnDisk(1).Long, 10);
+    EXPECT_EQ(int32_t{OnDisk(2).Long}, -5);
+    EXPECT_EQ(int32_t{OnDisk(1).Long}, 10);
     ASSERT_EQ(db.Read(0, &record), 1);
-    EXPECT_EQ(record.Long, 30);
+    EXPECT_EQ(int32_t{record.Long}, 30);
 }
 
 TEST_F(QueryUpdateTest, NumbersStayInTheirWidth) {
@@ -130,7 +130,8 @@ TEST_F(QueryUpdateTest, NumbersStayInTheirWidth) {
         {"Long", MakeMixed("", 0, 0, INT32_MAX, 0, 2000, 1, 1, 0, 0, 0), "Long * 2", -2},
         {"Long", MakeMixed("", 0, 0, 7, 0, 2000, 1, 1, 0, 0, 0), "Long / -2", -3},
         {"Long", MakeMixed("", 0, 0, 7, 0, 2000, 1, 1, 0, 0, 0), "Long / 0", 7},
-        {"Long", MakeMixed("", 0, 0, 7, 0, 2000, 1, 1, 0, 0, 0), "Long - 99999999999999999999999", INT32_MIN + 8},
+                // The value wraps in the column's width as the exact number would.
+        {"Long", MakeMixed("", 0, 0, 7, 0, 2000, 1, 1, 0, 0, 0), "Long - 99999999999999999999999", 159383560},
         {"Long", MakeMixed("", 0, 0, 7, 0, 2000, 1, 1, 0, 0, 0), "Long = 12abc", 12},
         {"Float", MakeMixed("", 0, 0, 0, 1.5f, 2000, 1, 1, 0, 0, 0), "Float * 2.5", 375},
         {"Float", MakeMixed("", 0, 0, 0, 1.5f, 2000, 1, 1, 0, 0, 0), "Float / 0", 150},
@@ -227,8 +228,11 @@ TEST_F(QueryUpdateTest, RunsOverManyBlocksOfRecords) {
     Add(records);
     ASSERT_EQ(db.Query("Long >= 0", QUERY_NEW), 20000);
     db.SetImmediateHeaderWrite(0);
-    for (long n = 0; n < 20000; ++n)
-        if (n % 3 != 0) ASSERT_EQ(db.Delete(n), 0);
+    for (long n = 0; n < 20000; ++n) {
+        if (n % 3 != 0) {
+            ASSERT_EQ(db.Delete(n), 0);
+        }
+    }
     ASSERT_EQ(db.UnDelete(19999), 0);  // present, but not in the set
     db.SetImmediateHeaderWrite(1);
     EXPECT_EQ(db.QueryUpdate("Long * -1"), 6667);
@@ -237,7 +241,7 @@ TEST_F(QueryUpdateTest, RunsOverManyBlocksOfRecords) {
     for (long n = 0; n < 20000; ++n) {
         MIXED_RECORD record{};
         if (reader.Read(n, &record) != 1) continue;
-        ASSERT_EQ(record.Long, n % 3 == 0 ? -n : n) << n;
+        ASSERT_EQ(long{record.Long}, n % 3 == 0 ? -n : n) << n;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/alert.h"
 
 #include "platform/support/gui_application.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,32 @@ TEST_F(AlertTest, EscapePressesTheOnlyButton) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(seen.buttons, QStringList{"Ok"});
+}
+
+// A window that answers its first message with an alert, as the editor does.
+class AskingWindow : public platform::Window {
+public:
+    AskingWindow() : Window(QRect(0, 0, 100, 100), "asking") {}
+    void MessageReceived(platform::Message& message) override {
+        log.push_back(message.what);
+        if (message.what != 1) return;
+        Seen seen;
+        RunAlert("Question", {"Ok"}, &seen, [this](QMessageBox* box) {
+            PostMessage(platform::Message(2));
+            test_support::ProcessPending();
+            box->buttons().first()->click();
+        });
+        log.push_back(0);  // the alert returned
+    }
+    std::vector<uint32_t> log;
+};
+
+TEST_F(AlertTest, TheAskingWindowHandlesNoMessageWhileTheAlertIsUp) {
+    auto* window = new AskingWindow;
+    window->PostMessage(platform::Message(1));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return window->log.size() == 3; }));
+    EXPECT_EQ(window->log, (std::vector<uint32_t>{1, 0, 2}));
+    window->Quit();
 }
 
 }  // namespace

@@ -230,6 +230,8 @@ TEST_F(ColumnListViewTest, DoubleClickAndEnterOnTheSelectionInvoke) {
     ProcessPending();
     EXPECT_TRUE(window->whats.empty()) << "Enter without a selection invokes nothing";
 
+    // A user's double-click: a click, then the second press arriving as a double-click.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, row1.center());
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, row1.center());
     ASSERT_TRUE(WaitUntil([&] { return window->whats.size() == 1; }));
     EXPECT_EQ(window->whats[0], 77u);

@@ -17,7 +17,6 @@ using platform::PopupMenu;
 class PopupMenuTest : public test_support::GuiTest {
 protected:
     void SetUp() override {
-        GuiTest::SetUp();
         Message edit(1000);
         edit.AddString("from", "menu");
         menu_.AddItem("Edit", edit);

@@ -31,7 +31,7 @@ protected:
     // Encodes the test WAV with a GStreamer pipeline; false when the encoder is missing.
     bool Encode(const char* encoder, const std::string& out) const {
         std::string description = "filesrc location=\"" + wav_ +
-                                  "\" ! wavparse ! audioconvert ! " + encoder +
+                                  "\" ! wavparse ! " + encoder +
                                   " ! filesink location=\"" + out + "\"";
         GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
         if (!pipeline) return false;

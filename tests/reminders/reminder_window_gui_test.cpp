@@ -50,7 +50,7 @@ protected:
         test_support::ProcessPending();
     }
 
-    static std::vector<QLabel*> Lines(QWidget* box) { return box->findChildren<QLabel*>(); }
+    static QList<QLabel*> Lines(QWidget* box) { return box->findChildren<QLabel*>(); }
 
     static QWidget* Box(QWidget* window) {
         auto boxes = window->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
@@ -81,8 +81,8 @@ TEST_F(ReminderWindowTest, ShowsIconMessageAndDateLineCentredOnTheScreen) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->geometry(), QRect(QPoint(60, 5), QPoint(295, 55)));
 
-    std::vector<QLabel*> lines = Lines(box);
-    ASSERT_EQ(lines.size(), 2u);
+    QList<QLabel*> lines = Lines(box);
+    ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0]->text(), "Stand-up");
     EXPECT_EQ(lines[0]->geometry(), QRect(QPoint(2, 2), QPoint(233, 24)));
     EXPECT_TRUE(lines[0]->alignment() & Qt::AlignHCenter);

@@ -240,15 +240,12 @@ public:
         QPointer<TestDialog> alive(dialog);
         QTimer::singleShot(0, [this, alive] {
             if (!alive) return;
-            whileRunning = [&] {
-                running.parent = alive->parentWidget();
-                running.modality = alive->windowModality();
-                running.activeModal = QApplication::activeModalWidget();
-                running.fixed = alive->minimumSize() == alive->size() &&
-                                alive->maximumSize() == alive->size();
-                running.frame = alive->geometry();
-            };
-            whileRunning();
+            running.parent = alive->parentWidget();
+            running.modality = alive->windowModality();
+            running.dialogIsActiveModal = QApplication::activeModalWidget() == alive.data();
+            running.fixed =
+                alive->minimumSize() == alive->size() && alive->maximumSize() == alive->size();
+            running.frame = alive->geometry();
             PostMessage(Message(1002));  // held until the dialog has ended
             PostMessage(Message(1003));
             // Only the dialog's modal loop runs until the timer fires.
@@ -269,13 +266,12 @@ public:
     }
 
     struct {
-        QWidget* parent = nullptr;
+        const QWidget* parent = nullptr;
         Qt::WindowModality modality = Qt::NonModal;
-        QWidget* activeModal = nullptr;
+        bool dialogIsActiveModal = false;
         bool fixed = false;
         QRect frame;
     } running;
-    std::function<void()> whileRunning;
     std::vector<uint32_t> log;
     uint32_t dialogResult = 0;
     int paints = 0;
@@ -292,7 +288,7 @@ TEST_F(BDialogTest, CallerIsBlockedButKeepsRepainting) {
     EXPECT_EQ(caller->dialogResult, DIALOG_OK);
     EXPECT_EQ(caller->running.parent, caller);
     EXPECT_EQ(caller->running.modality, Qt::WindowModal);
-    EXPECT_NE(caller->running.activeModal, nullptr);
+    EXPECT_TRUE(caller->running.dialogIsActiveModal);
     EXPECT_TRUE(caller->running.fixed);
     EXPECT_EQ(caller->running.frame, QRect(QPoint(100, 80), QPoint(350, 180)));
     EXPECT_TRUE(caller->repainted);

@@ -29,7 +29,7 @@ TEST(PathHelpers, SplitAndRebuild) {
         {"/x.db", "", "x", "db"},
         {"x.db", ".", "x", "db"},                     // no "/": the current directory
         {"/home/a.b/file", "/home/a.b", "file", ""},  // a dot in the directory is not an extension
-        {"/home/u/.profile", "/home/u", ".profile", ""},
+        {"/home/u/.db", "/home/u", "", "db"},
         {"/home/u/arch.tar.gz", "/home/u", "arch.tar", "gz"},
         {"/home/u/", "/home/u", "", ""},
     };
@@ -39,6 +39,10 @@ TEST(PathHelpers, SplitAndRebuild) {
         EXPECT_STREQ(p.dir, c.dir) << c.path;
         EXPECT_STREQ(p.fname, c.fname) << c.path;
         EXPECT_STREQ(p.ext, c.ext) << c.path;
+        if (c.path[0] != '/') continue;
+        char rebuilt[64];
+        ASSERT_EQ(_makepath(rebuilt, sizeof rebuilt, p.dir, p.fname, p.ext), 0) << c.path;
+        EXPECT_STREQ(rebuilt, c.path);
     }
 }
 

@@ -85,20 +85,20 @@ void WhenWindowUp(const QString& title, std::function<void(QWidget*)> act, int t
         [title] { ADD_FAILURE() << "no window \"" << title.toStdString() << "\" came up"; });
 }
 
-void AnswerNextAlert(QString* text, int timeoutMs) {
-    WhenFound(
-        []() -> QWidget* {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-                    return box;
-            return nullptr;
-        },
-        [text](QWidget* widget) {
-            auto* box = static_cast<QMessageBox*>(widget);
-            *text = box->text();
+AlertAnswerer::AlertAnswerer(std::function<void(const QString&)> onAnswered)
+    : onAnswered_(std::move(onAnswered)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible() || box->buttons().isEmpty()) continue;
+            const QString text = box->text();
+            texts << text;
             box->buttons().first()->click();
-        },
-        timeoutMs, [] {});
+            if (onAnswered_) onAnswered_(text);
+            return;
+        }
+    });
+    timer_.start(10);
 }
 
 }  // namespace editor_test

@@ -8,7 +8,9 @@
 #include "reminders/reminder_data.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -47,8 +49,16 @@ REMINDER_DATA DateReminder(const char* message, int month, int day, int year, in
 void WhenWindowUp(const QString& title, std::function<void(QWidget*)> act,
                   int timeoutMs = 5000);
 
-// Once an information alert is up, stores its text in *text and presses its first
-// button; *text stays empty when none comes up within timeoutMs.
-void AnswerNextAlert(QString* text, int timeoutMs = 5000);
+// While it lives, answers every information alert that comes up: keeps its text, presses
+// its first button, then calls onAnswered with the text.
+class AlertAnswerer {
+public:
+    explicit AlertAnswerer(std::function<void(const QString&)> onAnswered = {});
+    QStringList texts;
+
+private:
+    QTimer timer_;
+    std::function<void(const QString&)> onAnswered_;
+};
 
 }  // namespace editor_test

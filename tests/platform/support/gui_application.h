@@ -39,10 +39,10 @@ inline void ProcessPending() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Base of GUI test fixtures.
+// Base of GUI test fixtures: the application exists before any member of a fixture.
 class GuiTest : public ::testing::Test {
 protected:
-    void SetUp() override { GuiApplication(); }
+    GuiTest() { GuiApplication(); }
 };
 
 }  // namespace test_support

@@ -1,0 +1,289 @@
+#include "app/tocsinet_deskbar_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "app/support/reminders_home.h"
+#include "db/database.h"
+#include "platform/support/audio_capture.h"
+#include "platform/support/gui_application.h"
+#include "platform/system_colors.h"
+#include "platform/window.h"
+#include "reminders/reminder_window.h"
+
+namespace {
+
+// Tue Mar 7, 2000, at hour:minute (TZ=UTC).
+struct tm March7(int hour, int minute) {
+    struct tm moment = {};
+    moment.tm_year = 100;
+    moment.tm_mon = 2;
+    moment.tm_mday = 7;
+    moment.tm_hour = hour;
+    moment.tm_min = minute;
+    moment.tm_isdst = -1;
+    mktime(&moment);
+    return moment;
+}
+
+QList<ReminderWindow*> AlertWindows() {
+    QList<ReminderWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<ReminderWindow*>(widget); window && window->isVisible())
+            windows << window;
+    }
+    return windows;
+}
+
+// The window's lines, joined by "|".
+std::string Texts(ReminderWindow* window) {
+    QStringList texts;
+    for (QLabel* label : window->findChildren<QLabel*>()) texts << label->text();
+    return texts.join('|').toStdString();
+}
+
+class DeskbarViewTest : public test_support::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ASSERT_TRUE(home_.IsValid());
+    }
+    void TearDown() override {
+        for (ReminderWindow* window : AlertWindows()) window->close();
+        test_support::ProcessPending();
+    }
+
+    std::unique_ptr<Tocsinet_DeskBarView> MakeView() {
+        return std::make_unique<Tocsinet_DeskBarView>(QRect(QPoint(0, 0), QPoint(16, 16)), home_.Dir().c_str());
+    }
+
+    test_support::AudioCapture capture_;
+    RemindersHome home_;
+};
+
+TEST_F(DeskbarViewTest, FormsItsPathsBelowTheHomeDirectory) {
+    ASSERT_TRUE(home_.Create());
+    auto view = MakeView();
+    EXPECT_EQ(view->objectName(), "Tocsinet");
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 17, 17));
+    EXPECT_STREQ(view->HomeDirectory(), home_.Dir().c_str());
+    EXPECT_EQ(std::string(view->SettingsPath()), home_.Dir() + "/Tocsinet.ini");
+    EXPECT_EQ(std::string(view->HelpPagePath()), home_.Dir() + "//help/Tocsinet.html");
+    ASSERT_TRUE(view->RemindersDatabase());
+    EXPECT_EQ(view->RemindersDatabase()->GetNumberOfActiveRecords(), 0);
+}
+
+TEST_F(DeskbarViewTest, ArchiveAndInstantiateGiveTheSameView) {
+    ASSERT_TRUE(home_.Create("SleepInterval=60\n"));
+    auto view = MakeView();
+    platform::Message archive;
+    EXPECT_EQ(view->Archive(&archive, true), 0);
+    QString value;
+    ASSERT_TRUE(archive.FindString("class", &value, 1));
+    EXPECT_EQ(value, "Tocsinet");
+    ASSERT_TRUE(archive.FindString("add_on", &value));
+    EXPECT_EQ(value, "application/x-vnd.Quillfen-Tocsinet");
+    ASSERT_TRUE(archive.FindString("HomeDir", &value));
+    EXPECT_EQ(value.toStdString(), home_.Dir());
+
+    platform::Message travelled;
+    ASSERT_TRUE(travelled.Unflatten(archive.Flatten()));
+    std::unique_ptr<platform::DeskbarReplicant> rebuilt(Tocsinet_DeskBarView::Instantiate(travelled));
+    auto* copy = dynamic_cast<Tocsinet_DeskBarView*>(rebuilt.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->objectName(), "Tocsinet");
+    EXPECT_STREQ(copy->HomeDirectory(), view->HomeDirectory());
+    EXPECT_STREQ(copy->SettingsPath(), view->SettingsPath());
+    EXPECT_STREQ(copy->HelpPagePath(), view->HelpPagePath());
+    EXPECT_EQ(copy->PulseInterval(), 60);
+    EXPECT_TRUE(copy->RemindersDatabase());
+
+    platform::Message other;
+    other.AddString("class", "Toc");
+    other.AddString("HomeDir", QString::fromStdString(home_.Dir()));
+    EXPECT_EQ(Tocsinet_DeskBarView::Instantiate(other), nullptr);
+
+    platform::Message homeless;
+    homeless.AddString("class", "Tocsinet");
+    std::unique_ptr<platform::DeskbarReplicant> rootView(Tocsinet_DeskBarView::Instantiate(homeless));
+    auto* root = dynamic_cast<Tocsinet_DeskBarView*>(rootView.get());
+    ASSERT_TRUE(root);
+    EXPECT_STREQ(root->HomeDirectory(), "");
+    EXPECT_STREQ(root->SettingsPath(), "/Tocsinet.ini");
+}
+
+TEST_F(DeskbarViewTest, SleepIntervalOutsideOneTo2147SecondsIsFive) {
+    struct Case {
+        const char* settings;
+        int interval;
+    } cases[] = {
+        {"", 5},
+        {"SleepInterval=60\n", 60},
+        {"SleepInterval=1\n", 1},
+        {"SleepInterval=2147\n", 2147},
+        {"SleepInterval=\n", 5},
+        {"SleepInterval=0\n", 5},
+        {"SleepInterval=-3\n", 5},
+        {"SleepInterval=2148\n", 5},
+        {"SleepInterval=99999999999\n", 5},
+        {"SleepInterval=soon\n", 5},
+    };
+    for (const Case& c : cases) {
+        RemindersHome home;
+        ASSERT_TRUE(home.Create(c.settings));
+        Tocsinet_DeskBarView view(QRect(0, 0, 17, 17), home.Dir().c_str());
+        EXPECT_EQ(view.PulseInterval(), c.interval) << c.settings;
+        view.AttachedToWindow();
+        EXPECT_EQ(view.PulseRate(), qint64(c.interval) * 1000000) << c.settings;
+    }
+}
+
+TEST_F(DeskbarViewTest, DueRemindersAreWrittenBackThenEachGetsItsWindow) {
+    ASSERT_TRUE(home_.Create());
+    long standUp = home_.Add(FREQ_DAILY, 9, 0, "Stand-up");
+    long later = home_.Add(FREQ_DAILY, 10, 0, "Later");
+    long rent = home_.Add(FREQ_MONTHLY, 9, 15, "Rent", 7);
+    auto view = MakeView();
+
+    // When each window shows, its reminder is already marked as fired in the file.
+    std::vector<int> markedWhenShown;
+    QList<ReminderWindow*> shown;  // in the order they came up
+    std::function<bool(QObject*, QEvent*)> onShow = [&](QObject* object, QEvent* event) {
+        if (event->type() == QEvent::Show && qobject_cast<ReminderWindow*>(object)) {
+            shown << static_cast<ReminderWindow*>(object);
+            markedWhenShown.push_back(home_.Read(standUp).LastDayDone + home_.Read(rent).LastDayDone);
+        }
+        return false;
+    };
+    struct Filter : QObject {
+        std::function<bool(QObject*, QEvent*)>* handler;
+        bool eventFilter(QObject* o, QEvent* e) override { return (*handler)(o, e); }
+    } filter;
+    filter.handler = &onShow;
+    qApp->installEventFilter(&filter);
+
+    struct tm now = March7(9, 30);
+    view->CheckReminders(&now);
+    qApp->removeEventFilter(&filter);
+
+    ASSERT_EQ(AlertWindows().size(), 2);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0]->windowTitle(), "Tocsinet");
+    EXPECT_EQ(shown[1]->windowTitle(), "Tocsinet");
+    EXPECT_EQ(Texts(shown[0]), "Stand-up|Tue Mar 7, 2000 9:00 AM");
+    EXPECT_EQ(Texts(shown[1]), "Rent|Tue Mar 7, 2000 9:15 AM");
+    EXPECT_EQ(home_.Read(standUp).LastDayDone, 7);
+    EXPECT_EQ(home_.Read(rent).LastDayDone, 3);
+    EXPECT_EQ(home_.Read(later).LastDayDone, 0);
+    ASSERT_EQ(markedWhenShown.size(), 2u);
+    EXPECT_EQ(markedWhenShown[0], 7 + 0);  // stand-up written, rent not reached yet
+    EXPECT_EQ(markedWhenShown[1], 7 + 3);
+    ASSERT_TRUE(capture_.WaitUntilIdle(5000, 2));  // each one beeped
+
+    // The next check on the same occasion finds them fired already.
+    view->CheckReminders(&now);
+    EXPECT_EQ(AlertWindows().size(), 2);
+}
+
+TEST_F(DeskbarViewTest, PulseShowsTheActiveIconWhileItChecks) {
+    ASSERT_TRUE(home_.Create());
+    home_.Add(FREQ_DAILY, 0, 0, "Any time");
+    auto view = MakeView();
+    const QRgb dark = platform::SystemColorTable()[45];
+    const QRgb face = platform::SystemColorTable()[250];
+    std::vector<QRgb> drawn;  // the disc's pixel (10, 10) at each direct repaint
+    std::vector<int> windowsWhenDrawn;
+    QObject::connect(view.get(), &platform::DeskbarReplicant::DrawRequested, [&] {
+        QImage image(view->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        drawn.push_back(image.pixel(10, 10));
+        windowsWhenDrawn.push_back(int(AlertWindows().size()));
+    });
+    view->Pulse();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], dark);
+    EXPECT_EQ(drawn[1], face);
+    EXPECT_EQ(windowsWhenDrawn, std::vector<int>({0, 1}));  // the check ran in between
+    EXPECT_FALSE(view->IsActive());
+}
+
+TEST_F(DeskbarViewTest, NothingHappensWhileTheEditorIsOpen) {
+    ASSERT_TRUE(home_.Create());
+    long record = home_.Add(FREQ_DAILY, 0, 0, "Any time");
+    auto view = MakeView();
+    int repaints = 0;
+    QObject::connect(view.get(), &platform::DeskbarReplicant::DrawRequested, [&] { ++repaints; });
+    QPointer<platform::Window> editor = new platform::Window(QRect(0, 0, 100, 100), "Tocsinet editor");
+    EXPECT_EQ(view->EditorActive(), editor.data());
+    view->Pulse();
+    EXPECT_EQ(repaints, 0);
+    EXPECT_TRUE(AlertWindows().isEmpty());
+    EXPECT_EQ(home_.Read(record).LastDayDone, 0);
+
+    editor->close();
+    test_support::ProcessPending();
+    EXPECT_EQ(view->EditorActive(), nullptr);
+    view->Pulse();
+    EXPECT_EQ(AlertWindows().size(), 1);
+}
+
+TEST_F(DeskbarViewTest, ThePulseRunsTheCheckEverySleepInterval) {
+    ASSERT_TRUE(home_.Create("SleepInterval=1\n"));
+    long record = home_.Add(FREQ_DAILY, 0, 0, "Any time");
+    auto view = MakeView();
+    view->AttachedToWindow();
+    ASSERT_TRUE(test_support::WaitUntil([] { return AlertWindows().size() == 1; }, 3000));
+    time_t clock = time(nullptr);
+    struct tm today;
+    localtime_r(&clock, &today);
+    EXPECT_EQ(home_.Read(record).LastDayDone, today.tm_mday);
+}
+
+TEST_F(DeskbarViewTest, AMissingOrDamagedDatabaseHoldsNoReminders) {
+    for (const char* content : {static_cast<const char*>(nullptr), "", "no database at all, just text"}) {
+        RemindersHome home;
+        if (content) {
+            FILE* file = std::fopen(home.File("Tocsinet.db").c_str(), "w");
+            ASSERT_TRUE(file);
+            std::fputs(content, file);
+            std::fclose(file);
+        }
+        {
+            Tocsinet_DeskBarView view(QRect(0, 0, 17, 17), home.Dir().c_str());
+            struct tm now = March7(12, 0);
+            view.CheckReminders(&now);
+            view.Pulse();
+            EXPECT_TRUE(AlertWindows().isEmpty());
+        }
+        if (content) {
+            FILE* file = std::fopen(home.File("Tocsinet.db").c_str(), "r");
+            ASSERT_TRUE(file);
+            char kept[64] = {};
+            size_t length = std::fread(kept, 1, sizeof kept - 1, file);
+            std::fclose(file);
+            EXPECT_EQ(std::string(kept, length), content);  // not touched
+        }
+    }
+}
+
+TEST_F(DeskbarViewTest, DestroyingTheViewCompactsTheDatabase) {
+    ASSERT_TRUE(home_.Create());
+    home_.Add(FREQ_DAILY, 23, 0, "Gone");
+    home_.Add(FREQ_DAILY, 23, 30, "Kept");
+    auto view = MakeView();
+    ASSERT_EQ(view->RemindersDatabase()->Delete(0), 0);
+    EXPECT_EQ(home_.SlotCount(), 2);
+    view.reset();
+    EXPECT_EQ(home_.SlotCount(), 1);
+    EXPECT_STREQ(home_.Read(0).Message, "Kept");
+}
+
+}  // namespace
