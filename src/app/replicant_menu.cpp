@@ -1,16 +1,30 @@
 // The tray icon's menu and its commands.
 #include <QStringList>
 
+#include <cstdio>
+
 #include "app/app_names.h"
 #include "app/tocsinet_deskbar_view.h"
+#include "editor/about_box.h"
+#include "editor/maker_info.h"
+#include "editor/reminder_list_window.h"
 #include "platform/alert.h"
 #include "platform/deskbar.h"
 #include "platform/popup_menu.h"
 #include "platform/window.h"
+#include "reminders/icon_bits.h"
+#include "util/b_dialog.h"
+#include "util/drawing_helpers.h"
 
 namespace {
 
 constexpr int kMenuOffset = 20;  // the menu opens this far left of the pointer
+constexpr char kAboutTitle[] = "About...";
+
+void BringToFront(platform::Window* window) {
+    window->raise();
+    window->activateWindow();
+}
 
 }  // namespace
 
@@ -21,11 +35,20 @@ void Tocsinet_DeskBarView::MouseDown(const QPoint&) {
     if (!(buttons & Qt::RightButton)) return;
 
     platform::PopupMenu menu;
+    menu.AddItem(QStringLiteral("Edit"), platform::Message(MSG_MENU_EDIT));
+    menu.AddItem(QStringLiteral("About"), platform::Message(MSG_MENU_ABOUT));
+    menu.AddSeparator();
     menu.AddItem(QStringLiteral("Exit"), platform::Message(MSG_MENU_EXIT));
     where.rx() -= kMenuOffset;
     std::optional<platform::Message> chosen = menu.Go(where);
     if (!chosen) return;
     switch (chosen->what) {
+    case MSG_MENU_EDIT:
+        OnEdit();
+        break;
+    case MSG_MENU_ABOUT:
+        OnAbout();
+        break;
     case MSG_MENU_EXIT:
         OnExit();
         break;
@@ -34,13 +57,45 @@ void Tocsinet_DeskBarView::MouseDown(const QPoint&) {
     }
 }
 
+// One editor at a time: an open one comes to the front. The editor borrows Database.
+void Tocsinet_DeskBarView::OnEdit() {
+    if (platform::Window* editor = EditorActive()) {
+        BringToFront(editor);
+        return;
+    }
+    char title[64];
+    std::snprintf(title, sizeof title, "%s editor", APP_NAME);
+    new ReminderListWindow(title, Database, IniPath, HelpPath);
+}
+
+// One About box at a time: an open one comes to the front.
+void Tocsinet_DeskBarView::OnAbout() {
+    if (platform::Window* about = GetAppWindow(kAboutTitle)) {
+        BringToFront(about);
+        return;
+    }
+    new AboutBox(200, 200, kAboutTitle, PRODUCT_NAME, PRODUCT_VERSION, MAKER_COMPANY,
+                 MAKER_COPYRIGHT, MAKER_WEB_ADDRESS, IconBits);
+}
+
 void Tocsinet_DeskBarView::OnExit() {
     const int yes = 0;
     if (platform::Alert(QStringLiteral("Are you sure you want to exit?"),
                         {QStringLiteral("Yes"), QStringLiteral("No")}) != yes) {
         return;
     }
-    // The editor borrows the database, which goes with this view.
-    if (platform::Window* editor = EditorActive()) editor->Quit();
-    platform::Deskbar().RemoveItem(QString::fromLatin1(APP_NAME));
+    platform::Window* editor = EditorActive();
+    if (!editor) {
+        platform::Deskbar().RemoveItem(QString::fromLatin1(APP_NAME));
+        return;
+    }
+    // The editor borrows the database, which goes with this view: the editor has to be
+    // gone first. A dialog it has open ends as a cancel, so nothing more is written; the
+    // editor closes once the command that opened the dialog has returned (it takes no
+    // message before that), and only then is the item removed.
+    for (BDialog* dialog : editor->findChildren<BDialog*>()) dialog->EndDialog(DIALOG_CANCEL);
+    connect(editor, &QObject::destroyed, this,
+            [] { platform::Deskbar().RemoveItem(QString::fromLatin1(APP_NAME)); },
+            Qt::QueuedConnection);
+    editor->PostMessage(platform::Message(platform::B_QUIT_REQUESTED));
 }

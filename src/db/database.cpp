@@ -47,31 +47,6 @@ int64_t FileLength(FILE* file) {
     return info.st_size;
 }
 
-// The buffers that a database with a given layout needs; freed unless handed over.
-struct Buffers {
-    COLUMN_ENTRY* columns = nullptr;
-    unsigned char* record = nullptr;
-    char* fold1 = nullptr;
-    char* fold2 = nullptr;
-    size_t foldSize = 0;
-
-    Buffers() = default;
-    Buffers(const Buffers&) = delete;
-    Buffers& operator=(const Buffers&) = delete;
-    ~Buffers() {
-        delete[] columns;
-        delete[] record;
-        delete[] fold1;
-        delete[] fold2;
-    }
-    bool AllocateFold(int16_t longestColumn) {
-        foldSize = std::max<size_t>(size_t(longestColumn) + 1, 32);
-        fold1 = new (std::nothrow) char[foldSize]();
-        fold2 = new (std::nothrow) char[foldSize]();
-        return fold1 != nullptr && fold2 != nullptr;
-    }
-};
-
 // Whether a header and its column table describe a file that can be right: sane counts, a
 // column table inside the file, every column inside the record, RecordSize equal to the
 // status byte plus the column widths, and NUL-terminated texts.
@@ -106,6 +81,52 @@ int16_t LongestColumn(const COLUMN_ENTRY* columns, int count) {
 }
 
 }  // namespace
+
+// The buffers that a database with a given layout needs; freed unless handed over.
+struct DATABASE::OpenBuffers {
+    COLUMN_ENTRY* columns = nullptr;
+    unsigned char* record = nullptr;
+    char* fold1 = nullptr;
+    char* fold2 = nullptr;
+    size_t foldSize = 0;
+
+    OpenBuffers() = default;
+    OpenBuffers(const OpenBuffers&) = delete;
+    OpenBuffers& operator=(const OpenBuffers&) = delete;
+    ~OpenBuffers() {
+        delete[] columns;
+        delete[] record;
+        delete[] fold1;
+        delete[] fold2;
+    }
+    bool AllocateFold(int16_t longestColumn) {
+        foldSize = std::max<size_t>(size_t(longestColumn) + 1, 32);
+        fold1 = new (std::nothrow) char[foldSize]();
+        fold2 = new (std::nothrow) char[foldSize]();
+        return fold1 != nullptr && fold2 != nullptr;
+    }
+};
+
+void DATABASE::Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& buffers, int64_t fileLength) {
+    Version = header.Version;
+    std::memcpy(Description, header.Description, sizeof Description);
+    NumberOfRecords = header.NumberOfRecords;
+    NumberOfDeletedRecords = header.NumberOfDeletedRecords;
+    NumberOfColumns = header.NumberOfColumns;
+    RecordSize = header.RecordSize;
+    Reserved = header.Reserved;
+    DataOffset = int32_t(HEADER_SIZE + COLUMN_SIZE * header.NumberOfColumns);
+    ColumnTable = buffers.columns;
+    RecordBuffer = buffers.record;
+    FoldBuffer1 = buffers.fold1;
+    FoldBuffer2 = buffers.fold2;
+    FoldBufferSize = buffers.foldSize;
+    buffers.columns = nullptr;
+    buffers.record = nullptr;
+    buffers.fold1 = buffers.fold2 = nullptr;
+    DbFile = file;
+    FileSize = fileLength;
+}
 
 DATABASE::DATABASE(const char* path) {
     SetReadCache(DEFAULT_CACHE_KILOBYTES);
@@ -304,7 +325,7 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
     if (access(path, F_OK) == 0) return SetError(1102);
     if (numColumns < 0 || numColumns > INT16_MAX || (numColumns > 0 && columns == nullptr)) return SetError(1103);
 
-    Buffers buffers;
+    OpenBuffers buffers;
     buffers.columns = new (std::nothrow) COLUMN_ENTRY[std::max(numColumns, 1)]();
     if (buffers.columns == nullptr) return SetError(1104);
     int64_t recordSize = 1;
@@ -347,22 +368,7 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
 
     CloseDatabase();
     std::memcpy(FileName, path, strnlen(path, DB_MAX_PATH) + 1);
-    Version = header.Version;
-    std::memcpy(Description, header.Description, sizeof Description);
-    NumberOfColumns = header.NumberOfColumns;
-    RecordSize = header.RecordSize;
-    DataOffset = int32_t(HEADER_SIZE + int64_t(tableSize));
-    ColumnTable = buffers.columns;
-    RecordBuffer = buffers.record;
-    FoldBuffer1 = buffers.fold1;
-    FoldBuffer2 = buffers.fold2;
-    FoldBufferSize = buffers.foldSize;
-    buffers.columns = nullptr;
-    buffers.record = nullptr;
-    buffers.fold1 = buffers.fold2 = nullptr;
-    DbFile = file;
-    FileSize = DataOffset;
-    WritePosition = DataOffset;
+    Install(file, header, buffers, HEADER_SIZE + int64_t(tableSize));
     return 0;
 }
 
@@ -377,52 +383,25 @@ int DATABASE::Open(const char* path) {
     FILE* file = std::fopen(path, "rb+");
     if (file == nullptr) return SetError(1103);
     DbFile = file;  // lets ReadAt work; dropped again on any failure below
+    auto fail = [this](int code) {
+        CloseDbFile();
+        return SetError(code);
+    };
     const int64_t fileLength = FileLength(file);
     DATABASE_HEADER header{};
-    if (fileLength < 0 || ReadAt(0, &header, sizeof header) != sizeof header || !HeaderIsSound(header, fileLength)) {
-        CloseDbFile();
-        return SetError(1103);
-    }
+    if (fileLength < 0 || ReadAt(0, &header, sizeof header) != sizeof header || !HeaderIsSound(header, fileLength)) return fail(1103);
 
-    Buffers buffers;
+    OpenBuffers buffers;
     buffers.columns = new (std::nothrow) COLUMN_ENTRY[std::max<int>(header.NumberOfColumns, 1)]();
-    if (buffers.columns == nullptr) {
-        CloseDbFile();
-        return SetError(1105);
-    }
+    if (buffers.columns == nullptr) return fail(1105);
     const size_t tableSize = size_t(COLUMN_SIZE) * size_t(header.NumberOfColumns);
     if (ReadAt(HEADER_SIZE, buffers.columns, tableSize) != tableSize ||
-        !ColumnsAreSound(buffers.columns, header.NumberOfColumns, header.RecordSize)) {
-        CloseDbFile();
-        return SetError(1103);
-    }
+        !ColumnsAreSound(buffers.columns, header.NumberOfColumns, header.RecordSize)) return fail(1103);
     buffers.record = AllocateRecord(header.RecordSize, RecordSpare);
-    if (buffers.record == nullptr) {
-        CloseDbFile();
-        return SetError(1107);
-    }
-    if (!buffers.AllocateFold(LongestColumn(buffers.columns, header.NumberOfColumns))) {
-        CloseDbFile();
-        return SetError(1108);
-    }
+    if (buffers.record == nullptr) return fail(1107);
+    if (!buffers.AllocateFold(LongestColumn(buffers.columns, header.NumberOfColumns))) return fail(1108);
 
-    Version = header.Version;
-    std::memcpy(Description, header.Description, sizeof Description);
-    NumberOfRecords = header.NumberOfRecords;
-    NumberOfDeletedRecords = header.NumberOfDeletedRecords;
-    NumberOfColumns = header.NumberOfColumns;
-    RecordSize = header.RecordSize;
-    Reserved = header.Reserved;
-    DataOffset = int32_t(HEADER_SIZE + int64_t(tableSize));
-    ColumnTable = buffers.columns;
-    RecordBuffer = buffers.record;
-    FoldBuffer1 = buffers.fold1;
-    FoldBuffer2 = buffers.fold2;
-    FoldBufferSize = buffers.foldSize;
-    buffers.columns = nullptr;
-    buffers.record = nullptr;
-    buffers.fold1 = buffers.fold2 = nullptr;
-    FileSize = fileLength;
+    Install(file, header, buffers, fileLength);
     std::setvbuf(DbFile, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
     return 0;
 }

@@ -21,12 +21,21 @@ public:
     DATABASE& operator=(const DATABASE&) = delete;
 
     // File and record access.
+    // Create makes a new, empty file and keeps it open. It refuses (1103) a path of
+    // DB_MAX_PATH characters or more, a file it cannot create and a column table it cannot
+    // hold (a negative width after defaults, slots above 32767 bytes); the object is then
+    // left as it was. Names and the description are cut to 31 characters.
     int Create(const char* path, const char* description, int numColumns, COLUMN_ENTRY* columns);
+    // Open refuses (1103) a path of DB_MAX_PATH characters or more and a file whose header
+    // or column table cannot be right; a failed Open leaves an all-zero header. A header
+    // may claim slots beyond the end of the file: those do not read (1201).
     int Open(const char* path);
     int Read(long record, void* data);
     int UnBufferedRead(long record, void* data);
     int Write(long record, const void* data);
     int Update(const void* data);
+    // The new record's number; -1 (1103) without an open file, -1 (1302) when the slot
+    // cannot be written, the counts unchanged.
     long Append(const void* data);
     int Delete(long record);
     int UnDelete(long record);
@@ -40,6 +49,7 @@ public:
     int SetReadCache(int kilobytes);
     int SetCaseSensitivity(int on);
     int SetByteOutputFormat(int format);
+    // text, when not null, takes the message: 64 bytes hold the longest.
     int GetLastError(char* text);
 
     // Result set and cursor.
@@ -55,6 +65,8 @@ public:
     // Query statements.
     long Query(const char* statement, int kind);
     long QueryRefresh();
+    // name, op and value are 32-byte buffers. A statement of 128 characters or more, or
+    // a part of 32 or more, is refused like one with a part missing (1).
     int ParseQueryStatement(const char* statement, char* name, char* op, char* value);
     int CompareStringVals(int op, const char* text, const char* value);
 
@@ -130,6 +142,9 @@ private:
     bool LoadStatusSpan(int64_t position);
     bool WriteBackStatusSpan();
     DATABASE_HEADER HeaderBlock() const;
+    // Takes over an open file, its header and the buffers for its layout.
+    struct OpenBuffers;
+    void Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& buffers, int64_t fileLength);
     // Grows both fold buffers to at least size bytes; false when memory is short.
     bool EnsureFoldBuffers(size_t size);
 

@@ -87,7 +87,7 @@ void FormatFrequencyString(const REMINDER_DATA* record, char* out) {
     }
 }
 
-void FormatTimeString(const REMINDER_DATA* record, char* out) {
+int FormatTimeString(const REMINDER_DATA* record, char* out) {
     int hour = record->Hour;
     const char* suffix = hour <= 11 ? "AM" : "PM";
     if (hour > 11) hour -= 12;
@@ -95,7 +95,7 @@ void FormatTimeString(const REMINDER_DATA* record, char* out) {
     // The zero flag is void beside the precision; the format is kept as the lists have it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat"
-    std::snprintf(out, REMINDER_TEXT_SIZE, "%d:%02.2d %s", hour, record->Minute, suffix);
+    return std::snprintf(out, REMINDER_TEXT_SIZE, "%d:%02.2d %s", hour, record->Minute, suffix);
 #pragma GCC diagnostic pop
 }
 
@@ -105,10 +105,10 @@ void FormatDateTimeString(const REMINDER_DATA* record, const struct tm* now, cha
     const char* day = NameAt(kDays, 7, 0, now->tm_wday);
     const char* month = NameAt(months, 12, 0, now->tm_mon);
     char time[REMINDER_TEXT_SIZE];
-    FormatTimeString(record, time);
-    std::snprintf(out, REMINDER_TEXT_SIZE, "%s %s %d, %ld %s", day ? day : "???",
+    int timeLength = FormatTimeString(record, time);
+    std::snprintf(out, REMINDER_TEXT_SIZE, "%s %s %d, %ld %.*s", day ? day : "???",
                   month ? month : "???", now->tm_mday, static_cast<long>(now->tm_year) + 1900,
-                  time);
+                  timeLength, time);
 }
 
 int GetImageIndex(const REMINDER_DATA* record) {

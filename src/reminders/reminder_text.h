@@ -28,7 +28,8 @@ int ConvertIntToDayFrequency(int day, char* out);
 void FormatFrequencyString(const REMINDER_DATA* record, char* out);
 
 // The reminder's time on the 12-hour clock: "9:30 AM", "12:05 AM", "11:59 PM".
-void FormatTimeString(const REMINDER_DATA* record, char* out);
+// Returns the text's length.
+int FormatTimeString(const REMINDER_DATA* record, char* out);
 
 // The alert's date line: the calendar date of now and the reminder's own time,
 // "Tue Mar 7, 2000 9:30 AM".

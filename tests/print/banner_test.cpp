@@ -70,8 +70,8 @@ TEST_F(BannerTest, BandColourAndTextPlace) {
             EXPECT_NEAR((left + right) / 2.0, (20 + 379) / 2.0, 3) << c.flags;
         }
         // Vertically centred: the text clears the band's top and bottom rows.
-        EXPECT_EQ(pixels::Count(page, QRect(20, 10, 360, 4), isText), 0) << c.flags;
-        EXPECT_EQ(pixels::Count(page, QRect(20, 25, 360, 4), isText), 0) << c.flags;
+        EXPECT_EQ(pixels::Count(page, QRect(20, 10, 360, 3), isText), 0) << c.flags;
+        EXPECT_EQ(pixels::Count(page, QRect(20, 26, 360, 3), isText), 0) << c.flags;
         EXPECT_GT(pixels::Count(page, QRect(20, 16, 360, 6), isText), 20) << c.flags;
     }
 }

@@ -179,7 +179,7 @@ TEST_F(PrinterViewTest, RowsAreTheStoresCurrentResultSet) {
     ASSERT_EQ(file_.Database()->Query("Frequency = 4", QUERY_NEW), 2);
     Print();
     EXPECT_EQ(LineWith("Stand-up"), "Stand-up Everyday 9:30 AM");
-    EXPECT_EQ(LineWith("Walk"), "Coffee Everyday 3:00 PM");
+    EXPECT_EQ(LineWith("Walk"), "Walk Everyday 3:00 PM");
     EXPECT_FALSE(text_.contains(QStringLiteral("Dentist")));
 }
 

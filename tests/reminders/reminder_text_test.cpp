@@ -128,7 +128,7 @@ TEST(ReminderText, TwelveHourTimeText) {
     for (const Case& c : cases) {
         REMINDER_DATA r = Reminder(FREQ_DAILY, c.hour, c.minute);
         char out[REMINDER_TEXT_SIZE];
-        FormatTimeString(&r, out);
+        EXPECT_EQ(FormatTimeString(&r, out), static_cast<int>(std::strlen(c.text)));
         EXPECT_STREQ(out, c.text);
     }
 }

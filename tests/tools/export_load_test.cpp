@@ -57,6 +57,16 @@ TEST_F(ExportLoadTest, StandardOutputMayBeAPipeOrAFileOpenedForAppending) {
     EXPECT_EQ(ReadFile(appended), "first line\n" + expected);
 }
 
+TEST_F(ExportLoadTest, OutMayNotBeTheStoreFileItself) {
+    ASSERT_EQ(Run({"load", db_, Path("in.txt")}).status, 0);
+    std::string before = ReadFile(db_);
+    std::string sameFile = Path("./t.db");
+    ToolResult result = Run({"export", db_, "--out", sameFile});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("--out names FILE itself"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(db_), before);
+}
+
 TEST_F(ExportLoadTest, QueriesAndSortSelectAndOrder) {
     ASSERT_EQ(Run({"load", db_, Path("in.txt")}).status, 0);
     auto notes = [this](const std::vector<std::string>& options) {

@@ -88,9 +88,8 @@ TEST_F(ReminderCommandsTest, DueFiresOnceAndWritesTheMarker) {
               "1,Dentist,20000307,100000,0,7,\n"
               "3,Bins,00000000,080000,3,8,\n"
               "2,Rent,00000000,090000,7,3,\n");
-    EXPECT_EQ(Run({"list", db_}).out.find("1\t1\tDentist\tMar 7th, 2000\t10:00 AM\n") !=
-                  std::string::npos,
-              true);
+    EXPECT_NE(Run({"list", db_}).out.find("1\t1\tDentist\tMar 7th, 2000\t10:00 AM\n"),
+              std::string::npos);
 }
 
 TEST_F(ReminderCommandsTest, DueAgainstTheClockAndOnOtherFiles) {

@@ -1,0 +1,220 @@
+// The built program run as a user runs it: a copy of tocsinet and tocsinet-db in a
+// temporary home directory, the tray host on the offscreen platform (no tray there, so
+// it shows its small window), messages on standard error instead of alerts, no sound
+// device, and a runtime directory of its own so a real running Tocsinet is not touched.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+#include <csignal>
+#include <ctime>
+
+#include "db/database.h"
+#include "reminders/reminder_data.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString error;    // standard error
+    qint64 elapsed = 0;
+};
+
+bool Eventually(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid() && elsewhere_.isValid());
+        runtime_ = home_.filePath("runtime");
+        ASSERT_TRUE(QDir().mkdir(runtime_));
+        ASSERT_EQ(chmod(QFile::encodeName(runtime_).constData(), 0700), 0);
+        for (const char* tool : {"tocsinet", "tocsinet-db"}) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
+        }
+        ASSERT_EQ(Tool({"create", "Tocsinet.db", "--reminders"}), 0);
+        ASSERT_EQ(Tool({"add", "Tocsinet.db", "--daily", "00:00", "Stand-up"}), 0);  // due all day
+        ASSERT_EQ(Tool({"add", "Tocsinet.db", "--daily", "23:59", "Deleted"}), 0);
+        ASSERT_EQ(Tool({"delete", "Tocsinet.db", "1"}), 0);
+        QFile ini(home_.filePath("Tocsinet.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[GENERAL]\nSleepInterval=1\n");
+    }
+
+    void TearDown() override {
+        qint64 host = HostPid();
+        if (host > 0) {
+            kill(pid_t(host), SIGKILL);
+            Eventually([this] { return HostPid() == 0; }, 5000);
+        }
+    }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime_);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("TOCSINET_MESSAGES_TO_STDERR", "1");
+        // No sound device: every audio output is left out, the beeps go nowhere.
+        environment.insert("GST_PLUGIN_FEATURE_RANK",
+                           "pulsesink:NONE,alsasink:NONE,pipewiresink:NONE,jackaudiosink:NONE,"
+                           "osssink:NONE,oss4sink:NONE,openalsink:NONE");
+        return environment;
+    }
+
+    Outcome Start(const QString& program, const QStringList& arguments, const QString& directory) const {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.setWorkingDirectory(directory);
+        QElapsedTimer clock;
+        clock.start();
+        process.start(program, arguments);
+        Outcome run;
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        run.elapsed = clock.elapsed();
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.error = QString::fromLocal8Bit(process.readAllStandardError());
+        return run;
+    }
+
+    // tocsinet started the way a user would, from another directory through a link.
+    Outcome Tocsinet(const QStringList& arguments = {}) const {
+        QString link = elsewhere_.filePath("tocsinet-link");
+        if (!QFile::exists(link)) QFile::link(home_.filePath("tocsinet"), link);
+        return Start(link, arguments, elsewhere_.path());
+    }
+
+    int Tool(const QStringList& arguments) const {
+        return Start(home_.filePath("tocsinet-db"), arguments, home_.path()).exitCode;
+    }
+
+    // The running host of this home directory, or 0.
+    qint64 HostPid() const {
+        QByteArray wanted = QFile::encodeName(home_.filePath("tocsinet")) + '\0' + "--deskbar" + '\0';
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+            bool number = false;
+            qint64 pid = entry.toLongLong(&number);
+            if (!number) continue;
+            QFile cmdline("/proc/" + entry + "/cmdline");
+            QFile stat("/proc/" + entry + "/stat");
+            if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().startsWith(wanted)) continue;
+            if (stat.open(QIODevice::ReadOnly)) {
+                QByteArray line = stat.readAll();
+                if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z") continue;
+            }
+            return pid;
+        }
+        return 0;
+    }
+
+    REMINDER_DATA Record(long number) const {
+        REMINDER_DATA record = {};
+        DATABASE database(QFile::encodeName(home_.filePath("Tocsinet.db")).constData());
+        database.Read(number, &record);
+        return record;
+    }
+
+    long Slots() const {
+        DATABASE database(QFile::encodeName(home_.filePath("Tocsinet.db")).constData());
+        DATABASE_HEADER header;
+        return database.GetHeaderInfo(&header) == 0 ? header.NumberOfRecords : -1;
+    }
+
+    static int Today() {
+        time_t clock = time(nullptr);
+        struct tm now;
+        localtime_r(&clock, &now);
+        return now.tm_mday;
+    }
+
+    QTemporaryDir home_;
+    QTemporaryDir elsewhere_;
+    QString runtime_;
+};
+
+TEST_F(EndToEndTest, StartsOnceRemindsOnTimeAndQuitsCompactingTheDatabase) {
+    Outcome first = Tocsinet();
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_FALSE(first.error.contains("Tocsinet")) << first.error.toStdString();
+    EXPECT_LT(first.elapsed, 10000);
+    ASSERT_GT(HostPid(), 0) << "the host stays after the command returned";
+
+    ASSERT_TRUE(Eventually([this] { return Record(0).LastDayDone == Today(); }, 10000))
+        << "the due check found the daily reminder";
+    EXPECT_STREQ(Record(0).Message, "Stand-up");
+
+    Outcome second = Tocsinet();
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.error.contains("Tocsinet is already running!\n")) << second.error.toStdString();
+    EXPECT_LT(second.elapsed, 10000);
+    qint64 host = HostPid();
+    EXPECT_GT(host, 0);
+
+    Outcome quit = Tocsinet({"--quit"});
+    EXPECT_EQ(quit.exitCode, 0);
+    EXPECT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
+    EXPECT_EQ(Slots(), 1) << "the deleted reminder is gone from the file";
+    EXPECT_STREQ(Record(0).Message, "Stand-up");
+    EXPECT_EQ(Record(0).LastDayDone, Today());
+    EXPECT_EQ(Tocsinet({"--quit"}).exitCode, 1) << "nothing left to remove";
+
+    // After the item was removed, a new start installs it again.
+    Outcome again = Tocsinet();
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_FALSE(again.error.contains("Tocsinet")) << again.error.toStdString();
+    EXPECT_TRUE(Eventually([this] { return HostPid() > 0; }, 5000));
+}
+
+TEST_F(EndToEndTest, TheHostEndsInOrderOnSigterm) {
+    ASSERT_EQ(Tocsinet().exitCode, 0);
+    qint64 host = 0;
+    ASSERT_TRUE(Eventually([&] { return (host = HostPid()) > 0; }, 5000));
+    ASSERT_TRUE(Eventually([this] { return Record(0).LastDayDone == Today(); }, 10000));
+    ASSERT_EQ(kill(pid_t(host), SIGTERM), 0);
+    EXPECT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
+    EXPECT_EQ(Slots(), 1);
+    EXPECT_FALSE(QFile::exists(home_.filePath("Tocsinet.new")));
+    // The channel went with it: a new start installs the icon.
+    Outcome again = Tocsinet();
+    EXPECT_FALSE(again.error.contains("Tocsinet")) << again.error.toStdString();
+    EXPECT_TRUE(Eventually([this] { return HostPid() > 0; }, 5000));
+}
+
+TEST_F(EndToEndTest, SaysSoWhenTheTrayItemCannotBeAdded) {
+    // Another host holds the item's lock but does not answer: no new host can start.
+    QByteArray lock = QFile::encodeName(QStringLiteral("%1/Tocsinet-%2.lock").arg(runtime_).arg(geteuid()));
+    int fd = open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    Outcome run = Tocsinet();
+    close(fd);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.error.contains("Error: Unable to add Tocsinet to the Deskbar!\n")) << run.error.toStdString();
+    EXPECT_LT(run.elapsed, 10000);
+    EXPECT_EQ(HostPid(), 0);
+}
+
+}  // namespace
