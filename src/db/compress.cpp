@@ -96,10 +96,7 @@ int DATABASE::Compress(int /*unused*/) {
 
     const FILE_OPS& ops = GetFileOps();
     const int fd = ops.Create(paths.Temp, mode);
-    if (fd < 0) {
-        ops.Remove(paths.Temp);
-        return SetError(2705);
-    }
+    if (fd < 0) return SetError(2705);
     int code = WriteCompressedCopy(fd);
     if (ops.Close(fd) != 0 && code == 0) code = 2706;
     if (code == 0 && ops.Remove(paths.Backup) != 0 && errno != ENOENT) code = 2704;

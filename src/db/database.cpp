@@ -389,14 +389,16 @@ int DATABASE::Open(const char* path) {
     };
     const int64_t fileLength = FileLength(file);
     DATABASE_HEADER header{};
-    if (fileLength < 0 || ReadAt(0, &header, sizeof header) != sizeof header || !HeaderIsSound(header, fileLength)) return fail(1103);
+    if (fileLength < 0 || ReadAt(0, &header, sizeof header) != sizeof header || !HeaderIsSound(header, fileLength))
+        return fail(1103);
 
     OpenBuffers buffers;
     buffers.columns = new (std::nothrow) COLUMN_ENTRY[std::max<int>(header.NumberOfColumns, 1)]();
     if (buffers.columns == nullptr) return fail(1105);
     const size_t tableSize = size_t(COLUMN_SIZE) * size_t(header.NumberOfColumns);
     if (ReadAt(HEADER_SIZE, buffers.columns, tableSize) != tableSize ||
-        !ColumnsAreSound(buffers.columns, header.NumberOfColumns, header.RecordSize)) return fail(1103);
+        !ColumnsAreSound(buffers.columns, header.NumberOfColumns, header.RecordSize))
+        return fail(1103);
     buffers.record = AllocateRecord(header.RecordSize, RecordSpare);
     if (buffers.record == nullptr) return fail(1107);
     if (!buffers.AllocateFold(LongestColumn(buffers.columns, header.NumberOfColumns))) return fail(1108);

@@ -15,6 +15,7 @@ int CreateFile(const char* path, unsigned mode) {
     if (fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0) {
         int error = errno;
         close(fd);
+        unlink(path);
         errno = error;
         return -1;
     }

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 struct FILE_OPS {
-    // Creates or truncates path for writing, with exactly the permission bits mode.
+    // Creates or truncates path for writing, with exactly the permission bits mode; a
+    // file it cannot give them is removed again.
     int (*Create)(const char* path, unsigned mode);
     // Writes all size bytes at position.
     int (*Write)(int fd, const void* data, size_t size, int64_t position);

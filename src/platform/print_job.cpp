@@ -1,5 +1,7 @@
 #include "platform/print_job.h"
 
+#include "platform/window.h"
+
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -30,12 +32,14 @@ PrintJob::~PrintJob() = default;
 
 bool PrintJob::ConfigPage(QWidget* parent) {
     QPageSetupDialog panel(printer_.get(), parent);
+    const CurrentWindowHold hold;
     return panel.exec() == QDialog::Accepted;
 }
 
 bool PrintJob::ConfigJob(QWidget* parent) {
     QPrintDialog panel(printer_.get(), parent);
     panel.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    const CurrentWindowHold hold;
     return panel.exec() == QDialog::Accepted;
 }
 

@@ -10,8 +10,9 @@
 #include "reminders/reminder_data.h"
 #include "reminders/reminder_text.h"
 
-// Called once per fired reminder with its record number, the record as written back
-// (its Message NUL-terminated within the field) and the alert's date line.
+// Called once per fired reminder with its record number, the record with its new marker
+// (its Message NUL-terminated within the field; the file keeps the bytes it had) and the
+// alert's date line.
 using ReminderFiredCallback =
     std::function<void(long record, const REMINDER_DATA& reminder, const char* dateLine)>;
 

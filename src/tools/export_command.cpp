@@ -76,10 +76,7 @@ int RunExport(const Command& command, const CommandLine& line) {
     int all = queries == 0 && !sort ? 1 : 0;
     const char* text = delimiter ? delimiter->c_str() : ",";
     if (!out) return ExportToStandardOutput(&database, all, text);
-    long count = database.Export(out->c_str(), all, text);
-    if (count < 0) return StoreError(&database);
-    std::printf("%ld\n", count);
-    return EXIT_OK;
+    return PrintCount(&database, database.Export(out->c_str(), all, text));
 }
 
 }  // namespace

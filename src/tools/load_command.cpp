@@ -1,6 +1,4 @@
 // tocsinet-db load: appends the records of a delimited text file.
-#include <cstdio>
-
 #include "tools/command.h"
 #include "tools/tool_output.h"
 
@@ -11,11 +9,8 @@ int RunLoad(const Command& command, const CommandLine& line) {
     if (delimiters && delimiters->empty()) return UsageError(command, "the delimiters are empty");
     DATABASE database;
     if (!OpenStore(&database, line.positional[0])) return EXIT_STORE_ERROR;
-    long count =
-        database.Load(line.positional[1].c_str(), delimiters ? delimiters->c_str() : ",\n");
-    if (count < 0) return StoreError(&database);
-    std::printf("%ld\n", count);
-    return EXIT_OK;
+    return PrintCount(&database, database.Load(line.positional[1].c_str(),
+                                               delimiters ? delimiters->c_str() : ",\n"));
 }
 
 }  // namespace

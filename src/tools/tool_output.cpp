@@ -11,6 +11,12 @@ int StoreError(DATABASE* database) {
     return EXIT_STORE_ERROR;
 }
 
+int PrintCount(DATABASE* database, long count) {
+    if (count < 0) return StoreError(database);
+    std::printf("%ld\n", count);
+    return EXIT_OK;
+}
+
 int ToolError(const std::string& message) {
     std::fprintf(stderr, "tocsinet-db: %s\n", message.c_str());
     return EXIT_STORE_ERROR;

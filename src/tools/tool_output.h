@@ -11,6 +11,10 @@
 // Prints "tocsinet-db: MESSAGE (code N)" from the store's last error; returns EXIT_STORE_ERROR.
 int StoreError(DATABASE* database);
 
+// The end of a command that yields a count: prints it and returns EXIT_OK, or reports
+// the store's error when count is negative.
+int PrintCount(DATABASE* database, long count);
+
 // Prints "tocsinet-db: MESSAGE" for a failure that is not the store's; returns EXIT_STORE_ERROR.
 int ToolError(const std::string& message);
 

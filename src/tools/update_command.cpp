@@ -1,6 +1,4 @@
 // tocsinet-db update: sets one column in every selected record.
-#include <cstdio>
-
 #include "tools/command.h"
 #include "tools/query_options.h"
 #include "tools/tool_output.h"
@@ -17,10 +15,7 @@ int RunUpdate(const Command& command, const CommandLine& line) {
     if (!OpenStore(&database, line.positional[0])) return EXIT_STORE_ERROR;
     if (line.Has("case-sensitive")) database.SetCaseSensitivity(1);
     if (RunQueryOptions(&database, line) < 0) return StoreError(&database);
-    long count = database.QueryUpdate(statement.c_str());
-    if (count < 0) return StoreError(&database);
-    std::printf("%ld\n", count);
-    return EXIT_OK;
+    return PrintCount(&database, database.QueryUpdate(statement.c_str()));
 }
 
 }  // namespace

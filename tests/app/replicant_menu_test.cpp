@@ -3,9 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,6 +18,10 @@
 #include "app/app_names.h"
 #include "app/support/reminders_home.h"
 #include "app/tocsinet_deskbar_view.h"
+#include "editor/about_box.h"
+#include "editor/reminder_dialog.h"
+#include "editor/reminder_list_window.h"
+#include "platform/column_list_view.h"
 #include "platform/deskbar_host.h"
 #include "platform/support/gui_application.h"
 #include "platform/window.h"
@@ -71,6 +78,7 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         ASSERT_TRUE(home_.Create());
+        ASSERT_EQ(home_.Add(FREQ_DAILY, 9, 30, "Stand-up"), 0);
         ASSERT_TRUE(runtime_.isValid());
         chmod(QFile::encodeName(runtime_.path()).constData(), 0700);
         saved_ = qgetenv("XDG_RUNTIME_DIR");
@@ -86,11 +94,25 @@ protected:
         ASSERT_EQ(host_->AddItem(archive), 0);
     }
     void TearDown() override {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* open = qobject_cast<platform::Window*>(window)) open->Quit();
+        test_support::ProcessPending();
         host_.reset();
         qputenv("XDG_RUNTIME_DIR", saved_);
     }
 
     platform::DeskbarReplicant* Item() { return host_->Item(); }
+    // Chooses item in the icon's menu.
+    void Choose(const QString& item, const QString& alertButton = "") {
+        User user(item, alertButton);
+        Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
+    }
+    static int CountWindows(const QString& title) {
+        int count = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == title) ++count;
+        return count;
+    }
 
     RemindersHome home_;
     QTemporaryDir runtime_;
@@ -103,9 +125,53 @@ TEST_F(ReplicantMenuTest, TheSecondaryButtonOpensTheMenuLeftOfThePointer) {
     User user("", "");
     Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
     EXPECT_EQ(user.menuAt, QPoint(280, 200));
-    ASSERT_FALSE(user.menuItems.isEmpty());
-    EXPECT_EQ(user.menuItems.back(), "Exit");
+    EXPECT_EQ(user.menuItems, QStringList({"Edit", "About", "Exit"}));
     EXPECT_EQ(quitRequests_, 0);
+}
+
+TEST_F(ReplicantMenuTest, TheMenuHasASeparatorBeforeExit) {
+    QStringList items;
+    QTimer::singleShot(20, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) items << (action->isSeparator() ? "-" : action->text());
+        menu->close();
+    });
+    Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
+    EXPECT_EQ(items, QStringList({"Edit", "About", "-", "Exit"}));
+}
+
+TEST_F(ReplicantMenuTest, EditOpensOneEditorOnTheItemsDatabase) {
+    Choose("Edit");
+    QPointer<platform::Window> editor = platform::Window::FindByTitle("Tocsinet editor");
+    ASSERT_TRUE(editor);
+    EXPECT_NE(dynamic_cast<ReminderListWindow*>(editor.data()), nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    auto* list = editor->findChild<platform::ColumnListView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->CountItems(), 1) << "the editor lists the item's reminders";
+
+    editor->lower();
+    Choose("Edit");
+    EXPECT_EQ(CountWindows("Tocsinet editor"), 1);
+    EXPECT_EQ(QApplication::activeWindow(), editor) << "the open editor comes to the front";
+    EXPECT_EQ(quitRequests_, 0);
+
+    editor->Quit();
+    ASSERT_TRUE(test_support::WaitUntil([&] { return editor.isNull(); }));
+    Item()->Pulse();  // the item's database is still there and in use
+    Choose("Edit");
+    EXPECT_EQ(CountWindows("Tocsinet editor"), 1);
+}
+
+TEST_F(ReplicantMenuTest, AboutOpensOneAboutBox) {
+    Choose("About");
+    QPointer<platform::Window> about = platform::Window::FindByTitle("About...");
+    ASSERT_TRUE(about);
+    EXPECT_NE(dynamic_cast<AboutBox*>(about.data()), nullptr);
+    Choose("About");
+    EXPECT_EQ(CountWindows("About..."), 1);
+    EXPECT_EQ(QApplication::activeWindow(), about);
 }
 
 TEST_F(ReplicantMenuTest, ThePrimaryButtonDoesNothing) {
@@ -125,15 +191,46 @@ TEST_F(ReplicantMenuTest, ExitAnsweredNoKeepsEverythingRunning) {
     EXPECT_TRUE(host_->HasItem());
 }
 
-TEST_F(ReplicantMenuTest, ExitAnsweredYesClosesTheEditorAndRemovesTheItem) {
-    QPointer<platform::Window> editor = new platform::Window(QRect(0, 0, 100, 100), "Tocsinet editor");
-    editor->show();
+TEST_F(ReplicantMenuTest, ExitAnsweredYesClosesTheEditorAndThenRemovesTheItem) {
+    Choose("Edit");
+    QPointer<platform::Window> editor = platform::Window::FindByTitle("Tocsinet editor");
+    ASSERT_TRUE(editor);
+    bool editorGoneFirst = false;
+    QObject::connect(host_.get(), &platform::DeskbarHost::QuitRequested,
+                     [&] { editorGoneFirst = editor.isNull(); });
     User user("Exit", "Yes");
     Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
     EXPECT_TRUE(user.alertSeen);
-    EXPECT_EQ(quitRequests_, 1);
-    test_support::ProcessPending();
-    EXPECT_FALSE(editor);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return quitRequests_ == 1; }));
+    EXPECT_TRUE(editorGoneFirst) << "the item, and its database, went while the editor was open";
+}
+
+// Exit chosen while the editor waits in its "Add" dialog: the dialog ends as a cancel,
+// the editor closes, and only then does the item go; nothing is written.
+TEST_F(ReplicantMenuTest, ExitWhileTheEditorHasADialogOpenCancelsItFirst) {
+    Choose("Edit");
+    QPointer<platform::Window> editor = platform::Window::FindByTitle("Tocsinet editor");
+    ASSERT_TRUE(editor);
+    QPointer<platform::Window> dialog;
+    bool editorGoneFirst = false;
+    QObject::connect(host_.get(), &platform::DeskbarHost::QuitRequested,
+                     [&] { editorGoneFirst = editor.isNull() && dialog.isNull(); });
+    std::unique_ptr<User> user;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        dialog = platform::Window::FindByTitle("Add an reminder");
+        if (!dialog || !dialog->isVisible()) return;
+        poll.stop();
+        auto* message = dialog->findChild<QLineEdit*>();
+        if (message) message->setText("never stored");
+        user = std::make_unique<User>("Exit", "Yes");
+        Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
+    });
+    poll.start(10);
+    editor->PostMessage(platform::Message(ReminderListWindow::MSG_REMINDER_ADD));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return quitRequests_ == 1; }, 5000));
+    EXPECT_TRUE(editorGoneFirst);
+    EXPECT_EQ(home_.SlotCount(), 1) << "the cancelled dialog added nothing";
 }
 
 }  // namespace

@@ -30,14 +30,7 @@ protected:
         };
         for (const MIXED_RECORD& row : rows) db.Append(&row);
     }
-    // The record numbers that a forward walk over the result set returns.
-    std::vector<long> Selected() {
-        std::vector<long> numbers;
-        long number = -1;
-        for (void* data = db.QueryGetFirst(&number); data != nullptr; data = db.QueryGetNext(&number))
-            numbers.push_back(number);
-        return numbers;
-    }
+    std::vector<long> Selected() { return WalkRecords(db); }
     DATABASE db;
 };
 

@@ -22,24 +22,8 @@ protected:
             ASSERT_EQ(db.Append(&reminder), i);
         }
     }
-    // The record numbers of a forward walk from QueryGetFirst.
-    std::vector<long> WalkForward() {
-        std::vector<long> numbers;
-        long number = -1;
-        for (void* data = db.QueryGetFirst(&number); data != nullptr; data = db.QueryGetNext(&number)) {
-            const REMINDER_DATA* reminder = static_cast<const REMINDER_DATA*>(data);
-            EXPECT_EQ(reminder->Message[1] - '0', number);
-            numbers.push_back(number);
-        }
-        return numbers;
-    }
-    std::vector<long> WalkBackward() {
-        std::vector<long> numbers;
-        long number = -1;
-        for (void* data = db.QueryGetLast(&number); data != nullptr; data = db.QueryGetPrev(&number))
-            numbers.push_back(number);
-        return numbers;
-    }
+    std::vector<long> WalkForward() { return WalkRecords(db); }
+    std::vector<long> WalkBackward() { return WalkRecords(db, true); }
     DATABASE db;
 };
 

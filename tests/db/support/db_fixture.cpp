@@ -122,6 +122,21 @@ std::string BuildStoreBytes(const DATABASE_HEADER& header, const std::vector<COL
     return bytes;
 }
 
+std::vector<long> WalkRecords(DATABASE& db, bool backward) {
+    DATABASE_HEADER header{};
+    db.GetHeaderInfo(&header);
+    std::vector<char> copy(size_t(header.RecordSize > 1 ? header.RecordSize - 1 : 1));
+    std::vector<long> numbers;
+    long number = -1;
+    void* data = backward ? db.QueryGetLast(&number) : db.QueryGetFirst(&number);
+    for (; data != nullptr; data = backward ? db.QueryGetPrev(&number) : db.QueryGetNext(&number)) {
+        numbers.push_back(number);
+        EXPECT_EQ(db.Read(number, copy.data()), 1) << number;
+        EXPECT_EQ(std::memcmp(data, copy.data(), copy.size()), 0) << number;
+    }
+    return numbers;
+}
+
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

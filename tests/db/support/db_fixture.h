@@ -84,6 +84,11 @@ DATABASE_HEADER HeaderFor(const std::vector<COLUMN_ENTRY>& columns, int32_t reco
 // Columns with their Offsets filled in as a packed table, as Create would write them.
 std::vector<COLUMN_ENTRY> Packed(std::vector<COLUMN_ENTRY> columns);
 
+// The record numbers that a cursor walk returns: QueryGetFirst then QueryGetNext, or
+// QueryGetLast then QueryGetPrev. Each step must hand out the record's data as Read
+// gives it (a test failure otherwise).
+std::vector<long> WalkRecords(DATABASE& db, bool backward = false);
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
