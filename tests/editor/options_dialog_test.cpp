@@ -1,0 +1,350 @@
+#include "editor/options_dialog.h"
+
+#include "db/database.h"
+#include "editor/color_control.h"
+#include "editor/color_view.h"
+#include "editor/support/editor_fixture.h"
+#include "platform/text_control.h"
+#include "util/colors.h"
+#include "util/drawing_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using editor_test::DateReminder;
+using editor_test::Reminder;
+using test_support::ProcessPending;
+using test_support::WaitUntil;
+
+int Px(double v) { return static_cast<int>(std::lround(v)); }
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+class OptionsDialogTest : public test_support::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ini_ = home_.filePath(QStringLiteral("Tocsinet.ini"));
+    }
+    void TearDown() override {
+        if (dialog_) delete dialog_.data();
+        ProcessPending();
+    }
+
+    // Builds the dialog on the settings file and the store, not yet running.
+    void Open(DATABASE* database = nullptr) {
+        dialog_ = new OptionsDialog(200, 150, ini_.toUtf8().constData(), database);
+        dialog_->show();
+        ProcessPending();
+    }
+    // Runs the dialog as the editor does and presses the button labelled button in it.
+    uint32_t RunAndPress(const char* button) {
+        QPointer<OptionsDialog> dialog = dialog_;
+        QTimer::singleShot(0, [dialog, button] {
+            if (dialog) QTest::mouseClick(Button(dialog, button), Qt::LeftButton);
+        });
+        return dialog_->DoModal();
+    }
+    void Post(uint32_t what) {
+        dialog_->PostMessage(platform::Message(what));
+        ProcessPending();
+    }
+
+    static QPushButton* Button(QWidget* dialog, const char* label) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QString::fromUtf8(label)) return button;
+        ADD_FAILURE() << "no button " << label;
+        return nullptr;
+    }
+    platform::TextControl* SoundBox() const { return dialog_->findChild<platform::TextControl*>(); }
+    ColorControl* Colors() const { return dialog_->findChild<ColorControl*>(); }
+    ColorView* Swatch() const { return dialog_->findChild<ColorView*>(QStringLiteral("ColorView")); }
+
+    QTemporaryDir home_;
+    QString ini_;
+    QPointer<OptionsDialog> dialog_;
+};
+
+TEST_F(OptionsDialogTest, ShowsTheSettingsOfTheFile) {
+    WriteFile(ini_, "[GENERAL]\nSleepInterval=5\nBackgroundColor=0 128 255\nSoundFile=/sounds/bell.wav\n");
+    Open();
+    EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Options"));
+    EXPECT_EQ(Swatch()->Color, (rgb_color{0, 128, 255, 255}));
+    EXPECT_EQ(Colors()->Value(), 0x0080FF00u);
+    EXPECT_EQ(SoundBox()->Text(), QStringLiteral("/sounds/bell.wav"));
+}
+
+TEST_F(OptionsDialogTest, WithoutSettingsTheDefaultsShowAndOkCannotCreateTheFile) {
+    Open();
+    EXPECT_EQ(Swatch()->Color, yellow);
+    EXPECT_EQ(Colors()->ValueAsColor(), yellow);
+    EXPECT_EQ(SoundBox()->Text(), QString());
+    EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
+    EXPECT_FALSE(QFile::exists(ini_));
+}
+
+TEST_F(OptionsDialogTest, OkWritesBothSettingsIntoAnEmptyFile) {
+    WriteFile(ini_, "");
+    Open();
+    EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
+    EXPECT_EQ(ReadFile(ini_), QByteArray("[GENERAL]\nBackgroundColor=255 255 0\nSoundFile=\n"));
+}
+
+TEST_F(OptionsDialogTest, OkStoresTheChosenColourAndTheTypedPath) {
+    WriteFile(ini_, "[GENERAL]\nSleepInterval=30\nBackgroundColor=255 255 0\nSoundFile=\n[OTHER]\nx=1\n");
+    Open();
+    Colors()->findChildren<QSpinBox*>().at(2)->setValue(200);  // blue, as the user types it
+    ProcessPending();
+    EXPECT_EQ(Swatch()->Color, (rgb_color{255, 255, 200, 255}));
+    SoundBox()->SetText(QStringLiteral("/home/me/ding.ogg"));
+    EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
+    EXPECT_EQ(ReadFile(ini_), QByteArray("[GENERAL]\nSleepInterval=30\nBackgroundColor=255 255 200\n"
+                                         "SoundFile=/home/me/ding.ogg\n[OTHER]\nx=1\n"));
+}
+
+TEST_F(OptionsDialogTest, CancelWritesNothing) {
+    const QByteArray settings("[GENERAL]\nBackgroundColor=1 2 3\nSoundFile=/a.wav\n");
+    WriteFile(ini_, settings);
+    Open();
+    Colors()->SetValue(rgb_color{9, 9, 9, 255});
+    Post(OptionsDialog::MSG_OPTIONS_COLOR);
+    EXPECT_EQ(Swatch()->Color, (rgb_color{9, 9, 9, 255}));
+    SoundBox()->SetText(QStringLiteral("/b.wav"));
+    EXPECT_EQ(RunAndPress("Cancel"), DIALOG_CANCEL);
+    EXPECT_EQ(ReadFile(ini_), settings);
+}
+
+TEST_F(OptionsDialogTest, ASettingsPathTooLongForTheDialogIsNeverCut) {
+    // A cut path would name another file; the dialog shows the defaults and saves nothing.
+    const QString deep = home_.filePath(QString(120, QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString longIni = deep + QStringLiteral("/Tocsinet.ini");
+    WriteFile(longIni, "[GENERAL]\nBackgroundColor=1 2 3\n");
+    ini_ = longIni;
+    Open();
+    EXPECT_EQ(Swatch()->Color, yellow);
+    EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
+    EXPECT_EQ(ReadFile(longIni), QByteArray("[GENERAL]\nBackgroundColor=1 2 3\n"));
+}
+
+TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {
+    Open();
+    const float FH = GetFontHeight(platform::BoldFont());
+    const int fh = Px(GetFontHeight(*dialog_->findChild<QWidget*>(QStringLiteral("top view"))));
+    EXPECT_EQ(dialog_->size(), QSize(351, Px(15 * FH) + 1));
+
+    const QRect C = Colors()->geometry();
+    EXPECT_EQ(C.topLeft(), QPoint(5, fh + 15));
+    EXPECT_EQ(Swatch()->geometry(), QRect(QPoint(C.right() + 10, C.top() + 10),
+                                          QPoint(C.right() + 40, C.top() + 40)));
+    const QRect T = SoundBox()->geometry();
+    EXPECT_EQ(T.topLeft(), QPoint(C.left(), C.bottom() + 30));
+    EXPECT_EQ(T.right(), C.right());
+    EXPECT_GE(T.height(), fh + 1);
+
+    const QFontMetrics metrics = dialog_->fontMetrics();
+    const QRect browse = Button(dialog_, "Browse")->geometry();
+    EXPECT_EQ(browse.topLeft(), QPoint(C.right() + 2, C.bottom() + 28));
+    EXPECT_EQ(browse.width(), metrics.horizontalAdvance(QStringLiteral("__Browse__")));
+    const QRect incr = Button(dialog_, "Incr years")->geometry();
+    EXPECT_EQ(incr.topLeft(), QPoint(T.left(), T.bottom() + 15));
+    EXPECT_EQ(incr.width(), metrics.horizontalAdvance(QStringLiteral("__Incr years__")));
+
+    const QLabel* title = dialog_->findChild<QLabel*>();
+    EXPECT_EQ(title->text(), QStringLiteral("Background color"));
+    EXPECT_EQ(title->geometry(), QRect(QPoint(5, 5), QPoint(345, 5 + fh)));
+
+    // Everything lies inside the window and nothing overlaps.
+    const QRect ok = Button(dialog_, "Ok")->geometry();
+    const QRect cancel = Button(dialog_, "Cancel")->geometry();
+    const QRect all[] = {title->geometry(), C, Swatch()->geometry(), T, browse, incr, ok, cancel};
+    for (const QRect& a : all) {
+        EXPECT_TRUE(dialog_->rect().contains(a)) << a.x() << "," << a.y();
+        for (const QRect& b : all)
+            if (&a != &b && &a != &all[0] && &b != &all[0]) EXPECT_FALSE(a.intersects(b));
+    }
+}
+
+TEST_F(OptionsDialogTest, SwatchIsASunkenFrameAroundTheColour) {
+    WriteFile(ini_, "[GENERAL]\nBackgroundColor=0 128 255\n");
+    Open();
+    const QImage image = Swatch()->grab().toImage();
+    ASSERT_EQ(image.size(), QSize(31, 31));
+    EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(110, 110, 110));
+    EXPECT_EQ(QColor(image.pixel(1, 15)), QColor(110, 110, 110));
+    EXPECT_EQ(QColor(image.pixel(30, 30)), QColor(240, 240, 240));
+    EXPECT_EQ(QColor(image.pixel(29, 15)), QColor(240, 240, 240));
+    EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(0, 128, 255));
+    EXPECT_EQ(QColor(image.pixel(28, 28)), QColor(0, 128, 255));
+}
+
+TEST_F(OptionsDialogTest, HandlesItsOwnCodesOnly) {
+    Open();
+    platform::Message color(OptionsDialog::MSG_OPTIONS_COLOR);
+    platform::Message other(1032);
+    platform::Message refs(platform::B_REFS_RECEIVED);
+    EXPECT_EQ(dialog_->HandleMessage(color), 1);
+    EXPECT_EQ(dialog_->HandleMessage(refs), 1);
+    EXPECT_EQ(dialog_->HandleMessage(other), 0);
+}
+
+TEST_F(OptionsDialogTest, AChosenFileGoesIntoTheBoxAsTheEntryItself) {
+    Open();
+    const QString sound = home_.filePath(QStringLiteral("bell.wav"));
+    const QString link = home_.filePath(QStringLiteral("current.wav"));
+    const QString dangling = home_.filePath(QStringLiteral("gone.wav"));
+    WriteFile(sound, "RIFF");
+    ASSERT_TRUE(QFile::link(sound, link));
+    ASSERT_TRUE(QFile::link(home_.filePath(QStringLiteral("nothing.wav")), dangling));
+
+    struct Case {
+        QString ref;  // empty: a message without "refs"
+        QString shown;
+    } cases[] = {
+        {link, link},                                   // a link stays a link
+        {sound, sound},
+        {dangling, dangling},                           // an entry, even with nothing behind it
+        {home_.filePath(QStringLiteral("missing.wav")), dangling},  // no entry: box unchanged
+        {QString(), dangling},
+    };
+    for (const Case& c : cases) {
+        platform::Message message(platform::B_REFS_RECEIVED);
+        if (!c.ref.isEmpty()) message.AddRef(QStringLiteral("refs"), c.ref);
+        dialog_->PostMessage(message);
+        ProcessPending();
+        EXPECT_EQ(SoundBox()->Text(), c.shown) << c.ref.toStdString();
+    }
+}
+
+TEST_F(OptionsDialogTest, BrowseOpensOneFilePanelThatHandsBackTheLink) {
+    Open();
+    const QString sound = home_.filePath(QStringLiteral("bell.wav"));
+    const QString link = home_.filePath(QStringLiteral("alarm.wav"));
+    WriteFile(sound, "RIFF");
+    ASSERT_TRUE(QFile::link(sound, link));
+
+    Post(OptionsDialog::MSG_OPTIONS_BROWSE);
+    QFileDialog* panel = dialog_->findChild<QFileDialog*>();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
+    panel->reject();  // cancelled: nothing changes
+    ProcessPending();
+    EXPECT_EQ(SoundBox()->Text(), QString());
+
+    Post(OptionsDialog::MSG_OPTIONS_BROWSE);  // a new panel replaces the cancelled one
+    ASSERT_EQ(dialog_->findChildren<QFileDialog*>().size(), 1);
+    panel = dialog_->findChild<QFileDialog*>();
+    panel->setDirectory(home_.path());
+    panel->selectFile(link);
+    panel->accept();
+    EXPECT_TRUE(WaitUntil([&] { return !SoundBox()->Text().isEmpty(); }));
+    EXPECT_EQ(SoundBox()->Text(), link);
+    EXPECT_TRUE(WaitUntil([&] { return dialog_->findChildren<QFileDialog*>().isEmpty(); }));
+}
+
+class IncrYearsTest : public OptionsDialogTest {
+protected:
+    void SetUp() override {
+        OptionsDialogTest::SetUp();
+        fired_ = file_.Add(DateReminder("Dentist", 3, 7, 2000, 14, 0, 7));
+        waiting_ = file_.Add(DateReminder("Party", 12, 31, 2000, 20, 0, 0));
+        weekly_ = file_.Add(Reminder(FREQ_WEEKLY, "Lunch", 12, 0, 5, 17));
+        daily_ = file_.Add(Reminder(FREQ_DAILY, "Stand-up", 9, 30, 0, 7));
+        deleted_ = file_.Add(DateReminder("Old", 1, 2, 1999, 8, 0, 2));
+        ASSERT_EQ(file_.Database()->Delete(deleted_), 0);
+        WriteFile(ini_, "[GENERAL]\n");
+    }
+    // The record as the file holds it, read by a store of its own.
+    REMINDER_DATA OnDisk(long number, int* status = nullptr) {
+        DATABASE other(file_.Path().c_str());
+        REMINDER_DATA record;
+        std::memset(&record, 0, sizeof record);
+        const int read = other.Read(number, &record);
+        if (status) *status = read;
+        return record;
+    }
+
+    editor_test::RemindersFile file_;
+    long fired_ = 0, waiting_ = 0, weekly_ = 0, daily_ = 0, deleted_ = 0;
+};
+
+TEST_F(IncrYearsTest, MovesFiredOneTimeRemindersOnAYearAndRearmsThem) {
+    const REMINDER_DATA waiting = OnDisk(waiting_), weekly = OnDisk(weekly_), daily = OnDisk(daily_);
+    Open(file_.Database());
+    QTest::mouseClick(Button(dialog_, "Incr years"), Qt::LeftButton);
+    ProcessPending();
+
+    const REMINDER_DATA moved = OnDisk(fired_);
+    EXPECT_EQ(moved.Year, 2001);
+    EXPECT_EQ(moved.Month, 3);
+    EXPECT_EQ(moved.Day, 7);
+    EXPECT_EQ(moved.Hour, 14);
+    EXPECT_EQ(moved.LastDayDone, 0);
+    EXPECT_STREQ(moved.Message, "Dentist");
+    for (const auto& [number, before] : {std::pair{waiting_, waiting}, {weekly_, weekly}, {daily_, daily}}) {
+        const REMINDER_DATA after = OnDisk(number);
+        EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0) << number;
+    }
+    int status = 0;
+    OnDisk(deleted_, &status);
+    EXPECT_NE(status, 1);  // still deleted
+}
+
+TEST_F(IncrYearsTest, ASecondPressMovesNothingMoreAndCancelKeepsTheMove) {
+    Open(file_.Database());
+    Post(OptionsDialog::MSG_OPTIONS_INCR_YEARS);
+    Post(OptionsDialog::MSG_OPTIONS_INCR_YEARS);
+    EXPECT_EQ(RunAndPress("Cancel"), DIALOG_CANCEL);
+    EXPECT_EQ(OnDisk(fired_).Year, 2001);
+    EXPECT_EQ(OnDisk(waiting_).Year, 2000);
+    EXPECT_EQ(ReadFile(ini_), QByteArray("[GENERAL]\n"));
+}
+
+TEST_F(IncrYearsTest, AStoreWithoutReminderRecordsIsLeftAlone) {
+    // The same two query columns, but records far shorter than a reminder.
+    const std::string path = home_.filePath(QStringLiteral("other.db")).toStdString();
+    COLUMN_ENTRY columns[2];
+    std::memset(columns, 0, sizeof columns);
+    std::strcpy(columns[0].Name, "Frequency");
+    columns[0].Type = DB_CHAR;
+    columns[0].Length = 1;
+    std::strcpy(columns[1].Name, "LastDayDone");
+    columns[1].Type = DB_CHAR;
+    columns[1].Length = 1;
+    columns[1].Offset = 1;
+    DATABASE other;
+    ASSERT_EQ(other.Create(path.c_str(), "other", 2, columns), 0);
+    const char record[2] = {1, 5};
+    ASSERT_EQ(other.Append(record), 0);
+    Open(&other);
+    Post(OptionsDialog::MSG_OPTIONS_INCR_YEARS);
+    char back[2] = {};
+    ASSERT_EQ(other.Read(0, back), 1);
+    EXPECT_EQ(back[1], 5);
+}
+
+}  // namespace
