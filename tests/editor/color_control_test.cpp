@@ -83,7 +83,9 @@ TEST_F(ColorControlTest, ThreeRampsOf32CellsWithABoxEach) {
         EXPECT_EQ(ramp.left(), 0);
         EXPECT_TRUE(control_->rect().contains(ramp));
         EXPECT_GE(boxes[i]->geometry().left(), ramp.right());
-        if (i > 0) EXPECT_GT(ramp.top(), control_->RampRect(i - 1).bottom());
+        if (i > 0) {
+            EXPECT_GT(ramp.top(), control_->RampRect(i - 1).bottom());
+        }
     }
 
     control_->SetValue(rgb_color{0, 0, 0, 255});

@@ -4,6 +4,7 @@
 #include "editor/color_control.h"
 #include "editor/color_view.h"
 #include "editor/support/editor_fixture.h"
+#include "platform/fonts.h"
 #include "platform/text_control.h"
 #include "util/colors.h"
 #include "util/drawing_helpers.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -183,8 +185,9 @@ TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {
     const QRect all[] = {title->geometry(), C, Swatch()->geometry(), T, browse, incr, ok, cancel};
     for (const QRect& a : all) {
         EXPECT_TRUE(dialog_->rect().contains(a)) << a.x() << "," << a.y();
-        for (const QRect& b : all)
-            if (&a != &b && &a != &all[0] && &b != &all[0]) EXPECT_FALSE(a.intersects(b));
+        for (const QRect& b : all) {
+            if (&a != &b) EXPECT_FALSE(a.intersects(b)) << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
+        }
     }
 }
 
@@ -260,7 +263,7 @@ TEST_F(OptionsDialogTest, BrowseOpensOneFilePanelThatHandsBackTheLink) {
     panel = dialog_->findChild<QFileDialog*>();
     panel->setDirectory(home_.path());
     panel->selectFile(link);
-    panel->accept();
+    static_cast<QDialog*>(panel)->accept();
     EXPECT_TRUE(WaitUntil([&] { return !SoundBox()->Text().isEmpty(); }));
     EXPECT_EQ(SoundBox()->Text(), link);
     EXPECT_TRUE(WaitUntil([&] { return dialog_->findChildren<QFileDialog*>().isEmpty(); }));
