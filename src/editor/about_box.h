@@ -9,6 +9,8 @@
 class QPushButton;
 
 class AboutBox : public platform::Window {
+    Q_OBJECT
+
 public:
     enum { MSG_ABOUT_OK = 3000 };
 

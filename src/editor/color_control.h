@@ -16,6 +16,8 @@
 class QSpinBox;
 
 class ColorControl : public QWidget {
+    Q_OBJECT
+
 public:
     // leftTop in parent's coordinates; cellSize is the width of one ramp cell in pixels.
     ColorControl(QWidget* parent, const QPoint& leftTop, int cellSize,

@@ -9,6 +9,8 @@
 class QPainter;
 
 class ColorView : public QWidget {
+    Q_OBJECT
+
 public:
     // frame in parent's coordinates, inclusive edges.
     ColorView(QWidget* parent, const QRect& frame, rgb_color color);

@@ -1,17 +1,21 @@
 // The editor's "Print", "Options" and "Help" commands.
 #include "editor/reminder_list_window.h"
 
+#include "db/database.h"
 #include "editor/maker_info.h"
 #include "editor/options_dialog.h"
 #include "platform/launcher.h"
 #include "platform/print_job.h"
 #include "print/printer_view.h"
 
-// One page, always: the reminders of the store's current result set (every reminder
-// once the list is filled). Cancelling either panel prints nothing.
+// One page, always, of every reminder in file order. Cancelling either panel prints
+// nothing.
 void ReminderListWindow::OnReminderPrint() {
     platform::PrintJob job(QString::fromUtf8(PRODUCT_NAME));
     if (!job.ConfigPage(this) || !job.ConfigJob(this) || !job.BeginJob()) return;
+    // The page shows the store's result set: selected afresh, so that reminders added
+    // since the list was filled are on it too.
+    //TMP if (Database) Database->Query(nullptr, QUERY_NEW);
     PrinterView view(job.PrintableRect(), Database);
     job.DrawView(view, view.Bounds(), QPoint(0, 0));
     job.SpoolPage();

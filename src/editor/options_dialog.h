@@ -21,6 +21,8 @@ class TextControl;
 }  // namespace platform
 
 class OptionsDialog : public BDialog {
+    Q_OBJECT
+
 public:
     enum {
         MSG_OPTIONS_COLOR = 1030,

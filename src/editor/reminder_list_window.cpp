@@ -237,10 +237,10 @@ void ReminderListWindow::OnReminderDelete() {
 }
 
 void ReminderListWindow::ReportStoreFailure() {
-    const int code = Database ? Database->GetLastError(nullptr) : 0;
+    const char* reason = HoldsReminders() ? FindErrorMessage(Database->GetLastError(nullptr))
+                                          : "it is missing or holds no reminders";
     char text[256];
-    std::snprintf(text, sizeof text, "The reminders file could not be changed: %s",
-                  Database ? FindErrorMessage(code) : "it is not open.");
+    std::snprintf(text, sizeof text, "The reminders file could not be changed: %s.", reason);
     MessageBox(text);
     ClearList();
     FillList();

@@ -3,6 +3,7 @@
 #include "platform/message.h"
 #include "platform/window.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace platform {
@@ -11,6 +12,7 @@ FilePanel::FilePanel(Window* target) : dialog_(new QFileDialog(target)) {
     dialog_->setAcceptMode(QFileDialog::AcceptOpen);
     dialog_->setFileMode(QFileDialog::ExistingFile);
     dialog_->setOption(QFileDialog::DontResolveSymlinks);
+    dialog_->setDirectory(QDir::homePath());
     QObject::connect(dialog_, &QFileDialog::fileSelected, target, [target](const QString& path) {
         Message refs(B_REFS_RECEIVED);
         refs.AddRef(QStringLiteral("refs"), path);

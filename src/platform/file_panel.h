@@ -1,7 +1,8 @@
 // FilePanel: the open panel. The user chooses one existing file; the choice is posted to
 // the target window as a B_REFS_RECEIVED message whose "refs" field holds the file's
 // absolute path. A symbolic link is handed over as the link itself, not its target. The
-// panel is modal to its target and hides itself when done; cancelling it posts nothing.
+// panel opens in the user's home folder, is modal to its target and hides itself when
+// done; cancelling it posts nothing.
 #pragma once
 
 #include <QPointer>

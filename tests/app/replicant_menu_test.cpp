@@ -48,16 +48,18 @@ private:
             menuAt = menu->pos();
             QAction* chosen = nullptr;
             for (QAction* action : menu->actions()) {
-                if (!action->isSeparator()) menuItems << action->text();
+                if (action->isSeparator()) continue;
+                menuItems << action->text();
                 if (action->text() == menuItem_) chosen = action;
             }
+            // Queued: the poll may run while the menu is still being shown, before its
+            // event loop has started.
             if (!chosen) {
-                menu->close();
+                QMetaObject::invokeMethod(menu, &QWidget::close, Qt::QueuedConnection);
                 return;
             }
             menu->setActiveAction(chosen);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(menu, &enter);
+            QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
             return;
         }
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
@@ -107,6 +109,12 @@ protected:
         User user(item, alertButton);
         Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
     }
+    // Makes another window the active one.
+    void ActivateAnother(QWidget* other) {
+        other->show();
+        other->activateWindow();
+        ASSERT_TRUE(test_support::WaitUntil([&] { return QApplication::activeWindow() == other; }));
+    }
     static int CountWindows(const QString& title) {
         int count = 0;
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -135,7 +143,7 @@ TEST_F(ReplicantMenuTest, TheMenuHasASeparatorBeforeExit) {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions()) items << (action->isSeparator() ? "-" : action->text());
-        menu->close();
+        QMetaObject::invokeMethod(menu, &QWidget::close, Qt::QueuedConnection);
     });
     Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
     EXPECT_EQ(items, QStringList({"Edit", "About", "-", "Exit"}));
@@ -151,10 +159,12 @@ TEST_F(ReplicantMenuTest, EditOpensOneEditorOnTheItemsDatabase) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->CountItems(), 1) << "the editor lists the item's reminders";
 
-    editor->lower();
+    QWidget other;
+    ActivateAnother(&other);
     Choose("Edit");
     EXPECT_EQ(CountWindows("Tocsinet editor"), 1);
-    EXPECT_EQ(QApplication::activeWindow(), editor) << "the open editor comes to the front";
+    EXPECT_TRUE(test_support::WaitUntil([&] { return QApplication::activeWindow() == editor; }))
+        << "the open editor comes to the front";
     EXPECT_EQ(quitRequests_, 0);
 
     editor->Quit();
@@ -169,9 +179,11 @@ TEST_F(ReplicantMenuTest, AboutOpensOneAboutBox) {
     QPointer<platform::Window> about = platform::Window::FindByTitle("About...");
     ASSERT_TRUE(about);
     EXPECT_NE(dynamic_cast<AboutBox*>(about.data()), nullptr);
+    QWidget other;
+    ActivateAnother(&other);
     Choose("About");
     EXPECT_EQ(CountWindows("About..."), 1);
-    EXPECT_EQ(QApplication::activeWindow(), about);
+    EXPECT_TRUE(test_support::WaitUntil([&] { return QApplication::activeWindow() == about; }));
 }
 
 TEST_F(ReplicantMenuTest, ThePrimaryButtonDoesNothing) {

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -186,7 +187,8 @@ TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {
     for (const QRect& a : all) {
         EXPECT_TRUE(dialog_->rect().contains(a)) << a.x() << "," << a.y();
         for (const QRect& b : all) {
-            if (&a != &b) EXPECT_FALSE(a.intersects(b)) << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
+            if (&a == &b) continue;
+            EXPECT_FALSE(a.intersects(b)) << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
         }
     }
 }
@@ -261,9 +263,11 @@ TEST_F(OptionsDialogTest, BrowseOpensOneFilePanelThatHandsBackTheLink) {
     Post(OptionsDialog::MSG_OPTIONS_BROWSE);  // a new panel replaces the cancelled one
     ASSERT_EQ(dialog_->findChildren<QFileDialog*>().size(), 1);
     panel = dialog_->findChild<QFileDialog*>();
-    panel->setDirectory(home_.path());
-    panel->selectFile(link);
-    static_cast<QDialog*>(panel)->accept();
+    // The user types the link's path into the panel's name box and presses Enter.
+    QLineEdit* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    QTest::keyClicks(name, link);
+    QTest::keyClick(name, Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([&] { return !SoundBox()->Text().isEmpty(); }));
     EXPECT_EQ(SoundBox()->Text(), link);
     EXPECT_TRUE(WaitUntil([&] { return dialog_->findChildren<QFileDialog*>().isEmpty(); }));
@@ -302,7 +306,7 @@ TEST_F(IncrYearsTest, MovesFiredOneTimeRemindersOnAYearAndRearmsThem) {
     ProcessPending();
 
     const REMINDER_DATA moved = OnDisk(fired_);
-    EXPECT_EQ(moved.Year, 2001);
+    EXPECT_EQ(int{moved.Year}, 2001);  // a copy: the packed field is unaligned
     EXPECT_EQ(moved.Month, 3);
     EXPECT_EQ(moved.Day, 7);
     EXPECT_EQ(moved.Hour, 14);
@@ -322,8 +326,8 @@ TEST_F(IncrYearsTest, ASecondPressMovesNothingMoreAndCancelKeepsTheMove) {
     Post(OptionsDialog::MSG_OPTIONS_INCR_YEARS);
     Post(OptionsDialog::MSG_OPTIONS_INCR_YEARS);
     EXPECT_EQ(RunAndPress("Cancel"), DIALOG_CANCEL);
-    EXPECT_EQ(OnDisk(fired_).Year, 2001);
-    EXPECT_EQ(OnDisk(waiting_).Year, 2000);
+    EXPECT_EQ(int{OnDisk(fired_).Year}, 2001);
+    EXPECT_EQ(int{OnDisk(waiting_).Year}, 2000);
     EXPECT_EQ(ReadFile(ini_), QByteArray("[GENERAL]\n"));
 }
 

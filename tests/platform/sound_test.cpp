@@ -33,6 +33,7 @@ protected:
         std::string description = "filesrc location=\"" + wav_ +
                                   "\" ! wavparse ! " + encoder +
                                   " ! filesink location=\"" + out + "\"";
+        if (!gst_init_check(nullptr, nullptr, nullptr)) return false;
         GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
         if (!pipeline) return false;
         gst_element_set_state(pipeline, GST_STATE_PLAYING);

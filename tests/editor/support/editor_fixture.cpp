@@ -2,6 +2,7 @@
 
 #include "reminders/reminder_message.h"
 #include "reminders/reminders_layout.h"
+#include "util/b_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,15 @@ REMINDER_DATA DateReminder(const char* message, int month, int day, int year, in
 
 namespace {
 
+// Ends whatever modal loop a failing test left waiting: dialogs as a cancel, alerts.
+void CloseModalWindows() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (auto* dialog = qobject_cast<BDialog*>(widget)) dialog->EndDialog(DIALOG_CANCEL);
+        if (qobject_cast<QMessageBox*>(widget)) widget->close();
+    }
+}
+
 // Polls find every 10 ms until it yields a widget, then runs act once on it.
 void WhenFound(std::function<QWidget*()> find, std::function<void(QWidget*)> act, int timeoutMs,
                std::function<void()> onTimeout) {
@@ -82,7 +92,10 @@ void WhenWindowUp(const QString& title, std::function<void(QWidget*)> act, int t
             return nullptr;
         },
         std::move(act), timeoutMs,
-        [title] { ADD_FAILURE() << "no window \"" << title.toStdString() << "\" came up"; });
+        [title] {
+            ADD_FAILURE() << "no window \"" << title.toStdString() << "\" came up";
+            CloseModalWindows();
+        });
 }
 
 AlertAnswerer::AlertAnswerer(std::function<void(const QString&)> onAnswered)

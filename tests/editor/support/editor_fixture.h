@@ -45,7 +45,8 @@ REMINDER_DATA DateReminder(const char* message, int month, int day, int year, in
 
 // Once a visible top-level window with this title is up, runs act on it. Polls from the
 // event loop every 10 ms, so it works while the test waits inside a modal loop; a window
-// that does not come up within timeoutMs fails the test.
+// that does not come up within timeoutMs fails the test, and then every open dialog is
+// cancelled and every alert closed, so that the test does not hang.
 void WhenWindowUp(const QString& title, std::function<void(QWidget*)> act,
                   int timeoutMs = 5000);
 
