@@ -1,12 +1,18 @@
-// Typed access to one column's value inside a record's data. Only the column's own
-// Length bytes are read or written: a column declared narrower than its type reads as
-// zero-filled and never spills into its neighbour. The column lies inside the record
-// (the file's column table is checked when it is opened).
+// Typed access to one column's value inside a record's data, and the readers of the
+// value texts that statements and text lines carry, shared so that a value compares
+// as it is stored. Only the column's own Length bytes are read or written: a column
+// declared narrower than its type reads as zero-filled and never spills into its
+// neighbour. The column lies inside the record (the file's column table is checked
+// when it is opened).
 #pragma once
+
+#include <locale.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -58,4 +64,47 @@ inline uint64_t ReadDecimalBits(const char* text) {
 template <typename T>
 T ReadColumnNumber(const char* text) {
     return KeepInWidth<T>(ReadDecimalBits(text));
+}
+
+// Makes the C locale's number forms ("2.5", never "2,5") hold on this thread while it
+// exists, whatever locale the program set: the store's texts do not depend on it.
+class C_NUMBER_LOCALE {
+public:
+    C_NUMBER_LOCALE() : previous_(Locale() ? uselocale(Locale()) : locale_t(nullptr)) {}
+    ~C_NUMBER_LOCALE() {
+        if (previous_) uselocale(previous_);
+    }
+    C_NUMBER_LOCALE(const C_NUMBER_LOCALE&) = delete;
+    C_NUMBER_LOCALE& operator=(const C_NUMBER_LOCALE&) = delete;
+
+private:
+    static locale_t Locale() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return c;
+    }
+    locale_t previous_;
+};
+
+// A floating-point text (leading white space, an optional sign; reading stops at the
+// first other character; nothing readable gives 0) as a 32-bit float: beyond its range
+// it is an infinity, below it 0.
+inline float ReadColumnFloat(const char* text) {
+    const C_NUMBER_LOCALE c;
+    return std::strtof(text, nullptr);
+}
+
+// The three numbers of a date text read by "%4d%2d%2d" (year, month, day) or a time
+// text read by "%2d%2d%2d" (hour, minute, second); parts the text lacks are 0. No part
+// of at most four digits can overflow.
+struct TEXT_PARTS {
+    int First = 0, Second = 0, Third = 0;
+};
+inline TEXT_PARTS ScanParts(const char* text, bool date) {
+    TEXT_PARTS parts;
+    if (date) {
+        std::sscanf(text, "%4d%2d%2d", &parts.First, &parts.Second, &parts.Third);
+    } else {
+        std::sscanf(text, "%2d%2d%2d", &parts.First, &parts.Second, &parts.Third);
+    }
+    return parts;
 }

@@ -53,6 +53,7 @@ int DATABASE::WriteCompressedCopy(int fd) {
 
     int64_t written = DataOffset;
     int32_t kept = 0;
+    int skipped = 0;  // the code of the last record left out: deleted 1202, not in the file 1201
     for (int32_t first = 0; first < NumberOfRecords; first += bufferSlots) {
         const int32_t count = std::min(bufferSlots, NumberOfRecords - first);
         const int64_t position = SlotPosition(first);
@@ -67,7 +68,10 @@ int DATABASE::WriteCompressedCopy(int fd) {
         size_t used = 0;
         for (int32_t k = 0; k < held; ++k) {
             unsigned char* slot = &buffer[size_t(k) * RecordSize];
-            if (slot[0] == RECORD_DELETED) continue;
+            if (slot[0] == RECORD_DELETED) {
+                skipped = 1202;
+                continue;
+            }
             if (slot != &buffer[used]) std::memmove(&buffer[used], slot, size_t(RecordSize));
             buffer[used] = RECORD_ACTIVE;  // locks do not survive
             used += size_t(RecordSize);
@@ -75,8 +79,13 @@ int DATABASE::WriteCompressedCopy(int fd) {
         }
         if (used > 0 && ops.Write(fd, buffer.get(), used, written) != 0) return 2706;
         written += int64_t(used);
-        if (held < count) break;
+        if (held < count) {
+            skipped = 1201;
+            break;
+        }
     }
+    // The records left out fail to read as Read would have them fail.
+    if (skipped != 0) LastError = skipped;
 
     DATABASE_HEADER header = HeaderBlock();
     header.NumberOfRecords = kept;
@@ -118,10 +127,9 @@ int DATABASE::Compress(int /*unused*/) {
         code = 2704;
     }
 
-    // Record numbers are new: no result set, no record to update, no statement in force.
+    // Record numbers are new: no result set and no record to update.
     char path[DB_MAX_PATH];
     std::memcpy(path, FileName, sizeof path);
-    LastStatement[0] = '\0';
     if (Open(path) != 0) return -1;
     return code == 0 ? 0 : SetError(code);
 }

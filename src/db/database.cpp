@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "db/error_messages.h"
@@ -23,6 +24,8 @@ constexpr int DEFAULT_CACHE_KILOBYTES = 256;
 constexpr size_t APPEND_BUFFER_SIZE = 64 * 1024;
 // Bytes of the record area that Delete and UnDelete hold in the status span.
 constexpr size_t STATUS_SPAN_SIZE = 16 * 1024;
+// Lost slots are written in pieces of about this size.
+constexpr size_t LOST_SLOTS_CHUNK_BYTES = 64 * 1024;
 // A header may claim more record slots than the file holds (the tail was lost); a claim
 // beyond twice the slots held, plus this much, cannot be right.
 constexpr int64_t MISSING_RECORD_AREA_ALLOWANCE = 256 * 1024;
@@ -490,10 +493,30 @@ int DATABASE::Update(const void* data) {
     return Write(CurrentRecord, data);
 }
 
+bool DATABASE::FillLostSlots() {
+    const int64_t held = std::max<int64_t>(0, (FileSize - DataOffset) / RecordSize);
+    // A slot cut short may still show its status byte: deleted, it is counted already.
+    unsigned char cutStatus = RECORD_ACTIVE;
+    if (SlotPosition(held) < FileSize) ReadAt(SlotPosition(held), &cutStatus, 1);
+    const int64_t lost = int64_t{NumberOfRecords} - held;
+    const int64_t chunk = std::clamp<int64_t>(int64_t(LOST_SLOTS_CHUNK_BYTES) / RecordSize, 1, lost);
+    std::unique_ptr<unsigned char[]> slots(new (std::nothrow) unsigned char[size_t(chunk) * size_t(RecordSize)]());
+    if (!slots) return false;
+    for (int64_t k = 0; k < chunk; ++k) slots[size_t(k) * size_t(RecordSize)] = RECORD_DELETED;
+    for (int64_t done = 0; done < lost; done += chunk) {
+        const int64_t count = std::min(chunk, lost - done);
+        if (!WriteNow(SlotPosition(held + done), slots.get(), size_t(count) * size_t(RecordSize))) return false;
+    }
+    const int64_t deleted = int64_t{NumberOfDeletedRecords} + lost - (cutStatus == RECORD_DELETED ? 1 : 0);
+    NumberOfDeletedRecords = int32_t(std::min<int64_t>(deleted, NumberOfRecords));
+    return true;
+}
+
 long DATABASE::Append(const void* data) {
     if (DbFile == nullptr) return SetError(1103);
     if (data == nullptr || NumberOfRecords == INT32_MAX) return SetError(1302);
     const int32_t record = NumberOfRecords;
+    if (FileSize < SlotPosition(record) && !FillLostSlots()) return SetError(1302);
     if (!WriteBuffered(SlotPosition(record), RECORD_ACTIVE, data, size_t(RecordSize) - 1) ||
         (ImmediateHeaderWrite && !FlushFile()))
         return SetError(1302);

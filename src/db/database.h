@@ -35,7 +35,8 @@ public:
     int Write(long record, const void* data);
     int Update(const void* data);
     // The new record's number; -1 (1103) without an open file, -1 (1302) when the slot
-    // cannot be written, the counts unchanged.
+    // cannot be written, the counts unchanged. Slots counted but lost from the file's
+    // end are first written as deleted ones, so that the record lands at its number.
     long Append(const void* data);
     int Delete(long record);
     int UnDelete(long record);
@@ -65,8 +66,10 @@ public:
     // Query statements.
     long Query(const char* statement, int kind);
     long QueryRefresh();
-    // name, op and value are 32-byte buffers. A statement of 128 characters or more, or
-    // a part of 32 or more, is refused like one with a part missing (1).
+    // name, op and value are buffers of QueryPartSize bytes. A statement of 128
+    // characters or more, or a part of 32 or more, is refused like one with a part
+    // missing (1).
+    static constexpr size_t QueryPartSize = 32;
     int ParseQueryStatement(const char* statement, char* name, char* op, char* value);
     int CompareStringVals(int op, const char* text, const char* value);
 
@@ -128,6 +131,9 @@ private:
     void EmptyCache() { CacheFirst = -1; CacheLast = -1; }
     bool FillCache(long record, int64_t window);
     int64_t SlotPosition(long record) const { return int64_t{DataOffset} + int64_t{record} * RecordSize; }
+    // Writes the slots that the header counts but the file does not hold in full as
+    // deleted slots, counting them deleted; false when the file refuses.
+    bool FillLostSlots();
     bool IsValidRecord(long record) const { return record >= 0 && record < NumberOfRecords; }
     // The status byte of a valid record whose slot the file holds in full, else -1.
     // With holdBack, the byte comes from the status span (loaded when needed).

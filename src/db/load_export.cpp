@@ -65,20 +65,15 @@ void StoreField(unsigned char* data, const COLUMN_ENTRY& column, const char* fie
         case DB_CHAR: StoreColumnValue(data, column, static_cast<int8_t>(field[0])); break;
         case DB_SHORT: StoreColumnValue(data, column, ReadColumnNumber<int16_t>(field)); break;
         case DB_LONG: StoreColumnValue(data, column, ReadColumnNumber<int32_t>(field)); break;
-        case DB_FLOAT: StoreColumnValue(data, column, std::strtof(field, nullptr)); break;
+        case DB_FLOAT: StoreColumnValue(data, column, ReadColumnFloat(field)); break;
         case DB_DATE: {
-            // Parts the field lacks stay 0; no part of at most four digits can overflow.
-            int year = 0, month = 0, day = 0;
-            std::sscanf(field, "%4d%2d%2d", &year, &month, &day);
-            const dbDATE date = {int8_t(day), int8_t(month), int16_t(year)};
-            StoreColumnValue(data, column, date);
+            const TEXT_PARTS parts = ScanParts(field, true);
+            StoreColumnValue(data, column, dbDATE{int8_t(parts.Third), int8_t(parts.Second), int16_t(parts.First)});
             break;
         }
         case DB_TIME: {
-            int hour = 0, minute = 0, second = 0;
-            std::sscanf(field, "%2d%2d%2d", &hour, &minute, &second);
-            const dbTIME time = {int8_t(second), int8_t(minute), int8_t(hour)};
-            StoreColumnValue(data, column, time);
+            const TEXT_PARTS parts = ScanParts(field, false);
+            StoreColumnValue(data, column, dbTIME{int8_t(parts.Third), int8_t(parts.Second), int8_t(parts.First)});
             break;
         }
         default: break;
@@ -112,6 +107,7 @@ long DATABASE::CalculateIOBufferSize() {
 
 void DATABASE::FormatRecordData(char* line, size_t lineSize, const char* record, const char* delimiter) {
     if (lineSize == 0) return;
+    const C_NUMBER_LOCALE c;  // "1.25" whatever the program's locale
     LineWriter writer(line, lineSize);
     const unsigned char* data = reinterpret_cast<const unsigned char*>(record);
     for (int i = 0; i < NumberOfColumns; ++i) {

@@ -3,11 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -19,7 +16,7 @@
 namespace {
 
 constexpr size_t STATEMENT_SIZE = 128;  // a statement holds at most 127 characters
-constexpr size_t PART_SIZE = 32;        // each of its parts at most 31
+constexpr size_t PART_SIZE = DATABASE::QueryPartSize;
 
 struct OPERATOR_ENTRY {
     const char* Text;
@@ -61,29 +58,16 @@ struct STATEMENT_VALUE {
     int32_t Packed = 0;  // DB_DATE: year, month, day; DB_TIME: hour, minute, second
 };
 
-float ReadFloat(const char* text) {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-    if (*text == '+' && text[1] != '-') ++text;
-    float value = 0;
-    std::from_chars(text, text + std::strlen(text), value);
-    return value;
-}
-
 STATEMENT_VALUE ReadValue(int type, const char* text) {
     STATEMENT_VALUE value;
-    const long number = std::strtol(text, nullptr, 10);
-    value.Char = static_cast<int8_t>(number);
-    value.Short = static_cast<int16_t>(number);
-    value.Long = static_cast<int32_t>(number);
-    int first = 0, second = 0, third = 0;
+    value.Char = ReadColumnNumber<int8_t>(text);
+    value.Short = ReadColumnNumber<int16_t>(text);
+    value.Long = ReadColumnNumber<int32_t>(text);
     if (type == DB_FLOAT) {
-        value.Float = ReadFloat(text);
-    } else if (type == DB_DATE) {
-        std::sscanf(text, "%4d%2d%2d", &first, &second, &third);
-        value.Packed = first * 65536 + second * 256 + third;
-    } else if (type == DB_TIME) {
-        std::sscanf(text, "%2d%2d%2d", &first, &second, &third);
-        value.Packed = first * 65536 + second * 256 + third;
+        value.Float = ReadColumnFloat(text);
+    } else if (type == DB_DATE || type == DB_TIME) {
+        const TEXT_PARTS parts = ScanParts(text, type == DB_DATE);
+        value.Packed = parts.First * 65536 + parts.Second * 256 + parts.Third;
     }
     return value;
 }

@@ -3,7 +3,6 @@
 #include "db/query_update.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,9 +13,6 @@
 
 namespace {
 
-// ParseQueryStatement's part buffers; it refuses a statement longer than 127 characters
-// or a part longer than 31.
-constexpr size_t PART_SIZE = 32;
 // Records are read, changed and written back in blocks of about this many bytes.
 constexpr size_t UPDATE_BLOCK_BYTES = 256 * 1024;
 
@@ -75,6 +71,39 @@ T UpdatedPart(int op, T part, uint32_t bits) {
     return part;
 }
 
+// The read cache window as reading and writing back the records one by one, in
+// record-number order, leaves it: a read outside the window refills it from that record
+// (as far as the file holds whole slots), a write inside the window cuts it short
+// before that record.
+class CACHE_TRAIL {
+public:
+    // window: records a refill holds (0: reads bypass the cache); records: the slots
+    // counted; held: the whole slots in the file.
+    CACHE_TRAIL(int32_t first, int32_t last, int64_t window, int32_t records, int64_t held)
+        : first_(first), last_(last), window_(window), records_(records), held_(held) {}
+
+    void Read(int32_t record) {
+        if (window_ == 0 || (record >= first_ && record <= last_)) return;
+        refilled_ = true;
+        const int64_t last = std::min({record + window_, int64_t{records_}, held_}) - 1;
+        first_ = last < record ? -1 : record;
+        last_ = last < record ? -1 : int32_t(last);
+    }
+    void Write(int32_t record) {
+        if (record >= first_ && record <= last_) last_ = record - 1;
+    }
+    int32_t First() const { return first_; }
+    int32_t Last() const { return last_; }
+    bool Refilled() const { return refilled_; }
+
+private:
+    int32_t first_, last_;
+    int64_t window_;
+    int32_t records_;
+    int64_t held_;
+    bool refilled_ = false;
+};
+
 }  // namespace
 
 void QueryUpdateDateFunction(int op, dbDATE* date, const long* v) {
@@ -96,11 +125,13 @@ void QueryUpdateTimeFunction(int op, dbTIME* time, const long* v) {
 // The records are changed block by block: each block of slots is read straight from the
 // file, its selected records are changed in memory and the span from the first to the last
 // changed slot is written back with one checked write. The slots in between that are not
-// selected go back as they were read. A failed write stops the run with Write's code; the
-// blocks before it stay changed.
+// selected go back as they were read. The outcome is that of reading and updating the
+// records one by one: the same LastError for those that do not read, CurrentRecord at the
+// last record changed and the same cache window. A failed write stops the run with
+// Write's code; the blocks before it stay changed.
 long DATABASE::QueryUpdate(const char* statement) {
     if (statement == nullptr || statement[0] == '\0') return SetError(2201);
-    char name[PART_SIZE], opText[PART_SIZE], valueText[PART_SIZE];
+    char name[QueryPartSize], opText[QueryPartSize], valueText[QueryPartSize];
     if (ParseQueryStatement(statement, name, opText, valueText) != 0) return SetError(2205);
     const int op = UpdateOperator(opText);
     if (op < 0) return SetError(2201);
@@ -108,9 +139,11 @@ long DATABASE::QueryUpdate(const char* statement) {
     if (index < 0) return SetError(2202);
     const COLUMN_ENTRY& column = ColumnTable[index];
     if (column.Type == DB_STRING && op != 0) return SetError(2203);
-    if ((LastStatement[0] == '\0' || ResultSet == nullptr) && QueryReset() < 0) return -1;
+    // Without a statement in force the update reaches every present record; otherwise it
+    // takes the set as it stands (none when Compress or a failed query dropped it).
+    if (LastStatement[0] == '\0' && QueryReset() < 0) return -1;
 
-    const UpdateValue value = {valueText, ReadColumnNumber<long>(valueText), std::strtof(valueText, nullptr)};
+    const UpdateValue value = {valueText, ReadColumnNumber<long>(valueText), ReadColumnFloat(valueText)};
 
     // The run goes in record-number order, whatever order a sort left in the set.
     std::unique_ptr<unsigned char[]> selected(new (std::nothrow) unsigned char[std::max(ResultSize, 1)]());
@@ -122,29 +155,48 @@ long DATABASE::QueryUpdate(const char* statement) {
         if (record >= 0 && record < ResultSize) selected[record] = 1;
     }
 
+    const int64_t window = CacheBuffer != nullptr ? int64_t{CacheSize} * 1024 / RecordSize : 0;
+    const int64_t slotsHeld = std::max<int64_t>(0, (FileSize - DataOffset) / RecordSize);
+    CACHE_TRAIL trail(CacheFirst, CacheLast, window, NumberOfRecords, slotsHeld);
     long changed = 0;
     for (int32_t first = 0; first < ResultSize; first += blockRecords) {
         const int32_t count = std::min(blockRecords, ResultSize - first);
         if (std::memchr(&selected[first], 1, size_t(count)) == nullptr) continue;
-        // Slots the file does not hold in full do not read, and are skipped.
         const int32_t held = int32_t(ReadAt(SlotPosition(first), block.get(), size_t(count) * RecordSize) /
                                      size_t(RecordSize));
         int32_t low = -1, high = -1;
-        for (int32_t k = 0; k < held; ++k) {
+        for (int32_t k = 0; k < count; ++k) {
+            if (!selected[first + k]) continue;
+            trail.Read(first + k);
             unsigned char* slot = &block[size_t(k) * RecordSize];
-            if (!selected[first + k] || slot[0] == RECORD_DELETED) continue;
+            if (k >= held || slot[0] == RECORD_DELETED) {  // does not read
+                LastError = k >= held ? 1201 : 1202;
+                continue;
+            }
             ApplyUpdate(slot + 1, column, op, value);
             slot[0] = RECORD_ACTIVE;
+            trail.Write(first + k);
             if (low < 0) low = k;
             high = k;
             ++changed;
         }
         if (low < 0) continue;
-        const bool written = WriteNow(SlotPosition(first + low), &block[size_t(low) * RecordSize],
-                                      size_t(high - low + 1) * RecordSize);
-        EmptyCache();  // it may hold these records as they were
-        if (!written) return SetError(1302);
+        if (!WriteNow(SlotPosition(first + low), &block[size_t(low) * RecordSize],
+                      size_t(high - low + 1) * RecordSize)) {
+            EmptyCache();
+            CurrentRecord = first + low;
+            return SetError(1302);
+        }
         CurrentRecord = first + high;
+    }
+
+    if (!trail.Refilled()) {
+        CacheLast = trail.Last();  // the window as it was, cut short
+    } else if (trail.Last() >= trail.First()) {
+        FillCache(trail.First(), int64_t{trail.Last()} - trail.First() + 1);  // empty when it fails
+    } else {
+        CacheFirst = trail.First();
+        CacheLast = trail.Last();
     }
     return changed;
 }

@@ -15,7 +15,7 @@ void ReminderListWindow::OnReminderPrint() {
     if (!job.ConfigPage(this) || !job.ConfigJob(this) || !job.BeginJob()) return;
     // The page shows the store's result set: selected afresh, so that reminders added
     // since the list was filled are on it too.
-    //TMP if (Database) Database->Query(nullptr, QUERY_NEW);
+    if (Database) Database->Query(nullptr, QUERY_NEW);
     PrinterView view(job.PrintableRect(), Database);
     job.DrawView(view, view.Bounds(), QPoint(0, 0));
     job.SpoolPage();

@@ -57,8 +57,6 @@ public:
     // Finishes the document; false when it could not be completed.
     bool CommitJob();
 
-    QPrinter* Printer() const { return printer_.get(); }
-
 private:
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
