@@ -68,7 +68,9 @@ bool WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size) {
 
 bool CopyFuzzFile(const std::string& from, const std::string& to) {
     std::error_code error;
-    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    bool ok = fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (!ok) std::fprintf(stderr, "DIAG copy %s -> %s: %s (%d)\n", from.c_str(), to.c_str(), error.message().c_str(), error.value());
+    return ok;
 }
 
 int CreateMixedTable(const char* path) {

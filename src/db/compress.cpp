@@ -49,7 +49,7 @@ int DATABASE::WriteCompressedCopy(int fd) {
     if (!buffer) return 2701;
 
     const size_t tableBytes = sizeof(COLUMN_ENTRY) * size_t(NumberOfColumns);
-    if (tableBytes > 0 && ops.Write(fd, ColumnTable, tableBytes, sizeof(DATABASE_HEADER)) != 0) return 2706;
+    if (tableBytes > 0 && WriteAt(fd, ColumnTable, tableBytes, sizeof(DATABASE_HEADER)) != 0) return 2706;
 
     int64_t written = DataOffset;
     int32_t kept = 0;
@@ -77,7 +77,7 @@ int DATABASE::WriteCompressedCopy(int fd) {
             used += size_t(RecordSize);
             ++kept;
         }
-        if (used > 0 && ops.Write(fd, buffer.get(), used, written) != 0) return 2706;
+        if (used > 0 && WriteAt(fd, buffer.get(), used, written) != 0) return 2706;
         written += int64_t(used);
         if (held < count) {
             skipped = 1201;
@@ -90,7 +90,7 @@ int DATABASE::WriteCompressedCopy(int fd) {
     DATABASE_HEADER header = HeaderBlock();
     header.NumberOfRecords = kept;
     header.NumberOfDeletedRecords = 0;
-    if (ops.Write(fd, &header, sizeof header, 0) != 0) return 2706;
+    if (WriteAt(fd, &header, sizeof header, 0) != 0) return 2706;
     return ops.Sync(fd) == 0 ? 0 : 2706;
 }
 

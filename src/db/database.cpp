@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <new>
 
 #include "db/error_messages.h"
+#include "db/file_ops.h"
 
 namespace {
 
@@ -162,34 +162,6 @@ DATABASE_HEADER DATABASE::HeaderBlock() const {
 
 // ---- File access ----
 
-namespace {
-
-// Writes all bytes of the parts at position; false when the file refuses.
-bool WriteAll(int fd, int64_t position, iovec* part, int count) {
-    size_t total = 0;
-    for (int i = 0; i < count; ++i) total += part[i].iov_len;
-    size_t done = 0;
-    while (done < total) {
-        const ssize_t put = pwritev(fd, part, count, off_t(position + int64_t(done)));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += size_t(put);
-        size_t advance = size_t(put);
-        while (count > 0 && advance >= part->iov_len) {
-            advance -= part->iov_len;
-            ++part;
-            --count;
-        }
-        if (count > 0) {
-            part->iov_base = static_cast<char*>(part->iov_base) + advance;
-            part->iov_len -= advance;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 size_t DATABASE::ReadAt(int64_t position, void* buffer, size_t size) {
     if (DbFile == nullptr || position < 0) return 0;
     if ((WritePending || StatusSpanStart >= 0) && !FlushFile()) return 0;
@@ -209,7 +181,7 @@ bool DATABASE::WriteNow(int64_t position, const void* first, size_t firstSize, c
     if (DbFile == nullptr || position < 0) return false;
     if ((WritePending || StatusSpanStart >= 0) && !FlushFile()) return false;
     iovec parts[2] = {{const_cast<void*>(first), firstSize}, {const_cast<void*>(second), secondSize}};
-    if (!WriteAll(fileno(DbFile), position, parts, secondSize > 0 ? 2 : 1)) return false;
+    if (GetFileOps().Write(fileno(DbFile), parts, 2, position) != 0) return false;
     FileSize = std::max(FileSize, position + int64_t(firstSize + secondSize));
     return true;
 }
@@ -253,7 +225,7 @@ bool DATABASE::WriteBackStatusSpan() {
     StatusDirtyFirst = StatusDirtyEnd = 0;
     if (end <= first) return true;
     iovec part = {StatusSpan + first, end - first};
-    return DbFile != nullptr && WriteAll(fileno(DbFile), start + int64_t(first), &part, 1);
+    return DbFile != nullptr && GetFileOps().Write(fileno(DbFile), &part, 1, start + int64_t(first)) == 0;
 }
 
 bool DATABASE::LoadStatusSpan(int64_t position) {

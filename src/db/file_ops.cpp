@@ -22,20 +22,30 @@ int CreateFile(const char* path, unsigned mode) {
     return fd;
 }
 
-int WriteAll(int fd, const void* data, size_t size, int64_t position) {
-    const char* next = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t written = pwrite(fd, next, size, static_cast<off_t>(position));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = EIO;
+// Goes on after short writes and interruptions.
+int WriteParts(int fd, iovec* part, int count, int64_t position) {
+    for (;;) {
+        while (count > 0 && part->iov_len == 0) {
+            ++part;
+            --count;
+        }
+        if (count == 0) return 0;
+        const ssize_t put = pwritev(fd, part, count, static_cast<off_t>(position));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
             return -1;
         }
-        next += written;
-        size -= static_cast<size_t>(written);
-        position += written;
+        position += put;
+        for (size_t advance = size_t(put); advance > 0; ++part, --count) {
+            if (advance < part->iov_len) {
+                part->iov_base = static_cast<char*>(part->iov_base) + advance;
+                part->iov_len -= advance;
+                break;
+            }
+            advance -= part->iov_len;
+        }
     }
-    return 0;
 }
 
 int SyncFile(int fd) { return fsync(fd); }
@@ -63,10 +73,15 @@ const FILE_OPS* current = &SystemFileOps;
 
 }  // namespace
 
-const FILE_OPS SystemFileOps = {CreateFile, WriteAll,   SyncFile,   CloseFile,
+const FILE_OPS SystemFileOps = {CreateFile, WriteParts, SyncFile,   CloseFile,
                                 RenameFile, LinkFile,   RemoveFile, SyncDirectory};
 
 const FILE_OPS& GetFileOps() { return *current; }
+
+int WriteAt(int fd, const void* data, size_t size, int64_t position) {
+    iovec part = {const_cast<void*>(data), size};
+    return current->Write(fd, &part, 1, position);
+}
 
 const FILE_OPS* SetFileOps(const FILE_OPS* ops) {
     const FILE_OPS* previous = current;

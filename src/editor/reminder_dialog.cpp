@@ -21,6 +21,9 @@
 
 namespace {
 
+// Room kept between the controls in the frequency box and its right edge.
+constexpr int kBoxMargin = 5;
+
 int Px(float value) { return static_cast<int>(std::lround(value)); }
 
 // Places widget in (left, top, right, bottom), inclusive edges, growing it to the height
@@ -95,10 +98,22 @@ ReminderDialog::ReminderDialog(float x, float y, const char* title, REMINDER_DAT
 
     TimeEntry = new TimeControl(10, 20 + 11 * FH, "Time", TopView);
     TimeEntry->SetToNow();
+    WidenToHold(box);
 
     MessageText->setFocus();
     PostMessage(platform::Message(MSG_FREQ_DATE));
     Fill();
+}
+
+void ReminderDialog::WidenToHold(QWidget* box) {
+    // Where the desktop's fonts and boxes are wider than the layout allows for, the
+    // window grows so that the date and day-of-week controls stay inside the box.
+    const int needed = std::max(DateEntry->geometry().right(), DayOfWeekField->geometry().right()) +
+                       kBoxMargin - box->contentsRect().right();
+    if (needed <= 0) return;
+    resize(width() + needed, height());
+    for (QWidget* spanning : {static_cast<QWidget*>(MessageText), box})
+        spanning->resize(spanning->width() + needed, spanning->height());
 }
 
 void ReminderDialog::Fill() {

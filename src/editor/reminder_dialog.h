@@ -45,6 +45,10 @@ public:
     void SelectDayOfWeek(int day);
 
 private:
+    // Widens the window, the message box and the frequency box when the controls in the
+    // frequency box would not fit in it.
+    void WidenToHold(QWidget* box);
+    // Puts an existing reminder's message, repetition and time into the controls.
     void Fill();
 
     QRadioButton* SpecificDateRadio;

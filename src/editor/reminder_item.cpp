@@ -37,9 +37,9 @@ ReminderItem::ReminderItem(const platform::Bitmap* icon, int32_t recordNumber,
       Texts{OrEmpty(message), OrEmpty(frequency), OrEmpty(time)} {}
 
 void ReminderItem::DrawItemColumn(QPainter& painter, QRect cell, int column, bool complete) {
-    const QColor background = IsSelected() ? BeListSelectGrey : White;
+    const bool selected = IsSelected();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (IsSelected() || complete) painter.fillRect(cell, background);
+    if (selected || complete) painter.fillRect(cell, selected ? BeListSelectGrey : White);
     // The list restores the painter after each cell, which lifts this clip again.
     painter.setClipRect(cell, Qt::IntersectClip);
     painter.setPen(Black);

@@ -23,11 +23,10 @@
 
 namespace {
 
-constexpr int kButtonCount = 6;
 constexpr struct {
     const char* label;
     uint32_t what;
-} kButtons[kButtonCount] = {
+} kButtons[] = {
     {"Add", ReminderListWindow::MSG_REMINDER_ADD},
     {"Edit", ReminderListWindow::MSG_REMINDER_EDIT},
     {"Delete", ReminderListWindow::MSG_REMINDER_DELETE},
@@ -89,6 +88,7 @@ ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
 
     FillList();
 
+    static_assert(sizeof kButtons / sizeof kButtons[0] == kButtonCount, "one label a button");
     for (int i = 0; i < kButtonCount; ++i) {
         auto* button = new QPushButton(kButtons[i].label, this);
         button->setAutoDefault(false);

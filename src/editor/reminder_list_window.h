@@ -69,8 +69,10 @@ private:
     // Tells the user that a change could not be written and shows what the file holds.
     void ReportStoreFailure();
 
+    static constexpr int kButtonCount = 6;
+
     platform::ColumnListView* List = nullptr;
-    QPushButton* Buttons[6] = {};
+    QPushButton* Buttons[kButtonCount] = {};
     DATABASE* Database = nullptr;
     platform::Bitmap* Icons[3] = {};
     char IniPath[EDITOR_PATH_SIZE] = {};

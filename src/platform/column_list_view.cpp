@@ -293,7 +293,7 @@ void ColumnListView::drawRow(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const {
     QTreeView::drawRow(painter, option, index);
     const QHeaderView* head = header();
-    const int last = head->logicalIndex(head->count() - 1 - head->hiddenSectionCount());
+    const int last = head->logicalIndex(head->count() - 1);  // rightmost on screen
     const int right = last < 0 ? 0 : head->sectionViewportPosition(last) + head->sectionSize(last);
     const int width = viewport()->width() - right;
     if (width <= 0) return;

@@ -31,6 +31,19 @@ constexpr int kFallbackMargin = 4;
 
 DeskbarHost* currentHost = nullptr;
 
+Qt::MouseButtons ButtonsOf(QSystemTrayIcon::ActivationReason why) {
+    switch (why) {
+    case QSystemTrayIcon::Context:
+        return Qt::RightButton;
+    case QSystemTrayIcon::Trigger:
+        return Qt::LeftButton;
+    case QSystemTrayIcon::MiddleClick:
+        return Qt::MiddleButton;
+    default:
+        return Qt::NoButton;
+    }
+}
+
 void Reply(QLocalSocket* socket, int32_t result, int32_t id = 0) {
     Message reply(kDeskbarReply);
     reply.AddInt32(kDeskbarResultField, result);
@@ -147,11 +160,10 @@ void DeskbarHost::Show() {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(this);
         tray_->setToolTip(name_);
+        // The tray reports the kind of click, not the buttons held (which may be up again
+        // by now): the click is handed on as the button it stands for.
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-            Qt::MouseButtons buttons = why == QSystemTrayIcon::Context     ? Qt::RightButton
-                                       : why == QSystemTrayIcon::Trigger     ? Qt::LeftButton
-                                       : why == QSystemTrayIcon::MiddleClick ? Qt::MiddleButton
-                                                                             : Qt::NoButton;
+            Qt::MouseButtons buttons = ButtonsOf(why);
             if (item_ && buttons != Qt::NoButton) item_->DeliverMouseDown(QCursor::pos(), buttons);
         });
         Redraw();

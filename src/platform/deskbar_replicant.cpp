@@ -40,7 +40,10 @@ QString ArchivedName(const Message& archive) {
 DeskbarReplicant::DeskbarReplicant(const QRect& frame, const QString& name) {
     setObjectName(name);
     setGeometry(frame);
-    connect(&pulse_, &QTimer::timeout, this, [this] { Pulse(); });
+    // Like the menu it may open, a click is handled to its end before the next pulse.
+    connect(&pulse_, &QTimer::timeout, this, [this] {
+        if (!inMouseDown_) Pulse();
+    });
 }
 
 DeskbarReplicant::DeskbarReplicant(const Message& archive)
@@ -84,7 +87,10 @@ void DeskbarReplicant::GetMouse(QPoint* screenWhere, Qt::MouseButtons* buttons) 
 void DeskbarReplicant::DeliverMouseDown(const QPoint& screenWhere, Qt::MouseButtons buttons) {
     mouseWhere_ = screenWhere;
     mouseButtons_ = buttons;
+    bool outer = inMouseDown_;
+    inMouseDown_ = true;
     MouseDown(mapFromGlobal(screenWhere));
+    inMouseDown_ = outer;
 }
 
 void DeskbarReplicant::paintEvent(QPaintEvent* event) {

@@ -47,7 +47,8 @@ public:
 
     // The screen position of the click being handled and the buttons it pressed.
     void GetMouse(QPoint* screenWhere, Qt::MouseButtons* buttons) const;
-    // Hands a click at screenWhere with buttons to MouseDown.
+    // Hands a click at screenWhere with buttons to MouseDown. No pulse comes while
+    // MouseDown runs, even while it waits for a menu or an alert.
     void DeliverMouseDown(const QPoint& screenWhere, Qt::MouseButtons buttons);
 
 signals:
@@ -62,6 +63,7 @@ private:
     QTimer pulse_;
     QPoint mouseWhere_;
     Qt::MouseButtons mouseButtons_;
+    bool inMouseDown_ = false;
 };
 
 // Rebuilds a view from its archive, or returns null when the archive is not of its class.

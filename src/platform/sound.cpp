@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace platform {
@@ -20,6 +23,64 @@ constexpr guint kPlayAudioOnly = 0x02 | 0x10;
 constexpr int kBeepRate = 44100;
 constexpr int kBeepSamplesPerBuffer = 441;
 constexpr int kBeepBuffers = 15;
+
+// How long the end of the process waits for sound threads to finish.
+constexpr std::chrono::seconds kStopWait{3};
+
+// The sound threads and the pipelines playing now. When the process ends, the pipelines
+// are told that their streams are over and the threads are waited for, so that none is
+// left inside GStreamer while the process is taken apart.
+class Players {
+public:
+    ~Players() { StopAll(); }
+
+    // A sound thread starts; false once the process is ending.
+    bool BeginThread() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return false;
+        ++threads_;
+        return true;
+    }
+    void EndThread() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --threads_;
+        changed_.notify_all();
+    }
+    // A pipeline starts playing; false once the process is ending.
+    bool Add(GstElement* pipeline) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return false;
+        pipelines_.insert(pipeline);
+        return true;
+    }
+    void Remove(GstElement* pipeline) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pipelines_.erase(pipeline);
+    }
+
+private:
+    void StopAll() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        stopping_ = true;
+        for (GstElement* pipeline : pipelines_) {
+            GstBus* bus = gst_element_get_bus(pipeline);
+            gst_bus_post(bus, gst_message_new_eos(GST_OBJECT(pipeline)));
+            gst_object_unref(bus);
+        }
+        changed_.wait_for(lock, kStopWait, [this] { return threads_ == 0; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<GstElement*> pipelines_;
+    int threads_ = 0;
+    bool stopping_ = false;
+};
+
+Players& ThePlayers() {
+    static Players players;
+    return players;
+}
 
 bool InitGStreamer() {
     static std::once_flag once;
@@ -37,7 +98,8 @@ GstElement* MakeAudioSink() {
 // the end of the stream.
 bool RunToEnd(GstElement* pipeline) {
     bool ended = false;
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+    bool playing = ThePlayers().Add(pipeline);
+    if (playing && gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
         GstBus* bus = gst_element_get_bus(pipeline);
         GstMessage* message = gst_bus_timed_pop_filtered(
             bus, GST_CLOCK_TIME_NONE, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
@@ -47,6 +109,7 @@ bool RunToEnd(GstElement* pipeline) {
         }
         gst_object_unref(bus);
     }
+    if (playing) ThePlayers().Remove(pipeline);
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     return ended;
@@ -105,9 +168,18 @@ bool PlayBeepTone() {
     return RunToEnd(pipeline);
 }
 
+bool StartSoundThread(int32_t (*body)(void*), void* data) {
+    if (!ThePlayers().BeginThread()) return false;
+    std::thread([body, data] {
+        body(data);
+        ThePlayers().EndThread();
+    }).detach();
+    return true;
+}
+
 void Beep() {
     QApplication::beep();
-    std::thread([] { PlayBeepTone(); }).detach();
+    StartSoundThread([](void*) { return int32_t(PlayBeepTone() ? 0 : 1); }, nullptr);
 }
 
 }  // namespace platform

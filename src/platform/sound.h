@@ -5,6 +5,8 @@
 
 #include <gst/gst.h>
 
+#include <cstdint>
+
 namespace platform {
 
 // Plays the sound file at path once, at volume 1.0, on the default audio output (playbin:
@@ -16,7 +18,12 @@ bool PlaySoundFile(const char* path);
 // Plays the short beep tone once; blocks until it has ended. True when it played.
 bool PlayBeepTone();
 
-// The system beep: rings the desktop bell and plays the beep tone on a thread of its own.
+// Runs body(data) on a sound thread of its own and returns at once. When the process
+// ends, sounds still playing are cut short and their threads waited for (a few seconds
+// at most). False, with body not run, once the process is ending.
+bool StartSoundThread(int32_t (*body)(void*), void* data);
+
+// The system beep: rings the desktop bell and plays the beep tone on a sound thread.
 // Returns at once. Call it on the GUI thread.
 void Beep();
 

@@ -3,8 +3,8 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "platform/fonts.h"
 #include "platform/sound.h"
@@ -94,6 +94,7 @@ ReminderWindow::ReminderWindow(const char* title, const char* message, const cha
     if (soundFile[0] == '\0') {
         platform::Beep();
     } else {
-        std::thread(PlaySound, strdup(soundFile)).detach();
+        char* path = strdup(soundFile);
+        if (path && !platform::StartSoundThread(PlaySound, path)) std::free(path);
     }
 }

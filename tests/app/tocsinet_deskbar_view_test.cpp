@@ -78,6 +78,12 @@ TEST_F(DeskbarViewTest, FormsItsPathsBelowTheHomeDirectory) {
     EXPECT_EQ(std::string(view->HelpPagePath()), home_.Dir() + "//help/Tocsinet.html");
     ASSERT_TRUE(view->RemindersDatabase());
     EXPECT_EQ(view->RemindersDatabase()->GetNumberOfActiveRecords(), 0);
+
+    // A help path that does not fit its 128 bytes is left empty, not cut short.
+    std::string deep = "/" + std::string(120, 'd');
+    Tocsinet_DeskBarView far(QRect(0, 0, 17, 17), deep.c_str());
+    EXPECT_STREQ(far.HelpPagePath(), "");
+    EXPECT_EQ(std::string(far.SettingsPath()), deep + "/Tocsinet.ini");
 }
 
 TEST_F(DeskbarViewTest, ArchiveAndInstantiateGiveTheSameView) {

@@ -209,8 +209,8 @@ bool Inject(const char* name) {
 
 const FILE_OPS FaultyOps = {
     [](const char* path, unsigned mode) { return Inject("Create") ? -1 : SystemFileOps.Create(path, mode); },
-    [](int fd, const void* data, size_t size, int64_t position) {
-        return Inject("Write") ? -1 : SystemFileOps.Write(fd, data, size, position);
+    [](int fd, iovec* parts, int count, int64_t position) {
+        return Inject("Write") ? -1 : SystemFileOps.Write(fd, parts, count, position);
     },
     [](int fd) { return Inject("Sync") ? -1 : SystemFileOps.Sync(fd); },
     [](int fd) {

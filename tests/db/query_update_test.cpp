@@ -1,5 +1,6 @@
 // DATABASE::QueryUpdate, its arithmetic (QueryUpdateFunction and the date and time part
 // functions) and the date and time normalisers.
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "db/database.h"
 #include "db/date_time_valid.h"
+#include "db/file_ops.h"
 #include "db/query_update.h"
 #include "db/support/db_fixture.h"
 
@@ -37,6 +39,18 @@ protected:
 
     DATABASE db;
 };
+
+// What statement makes of start in a store that holds start alone.
+MIXED_RECORD UpdatedAlone(const MIXED_RECORD& start, const char* statement) {
+    TempDir other;
+    DATABASE store;
+    EXPECT_EQ(CreateStore(store, other.File("one.db"), MixedColumns()), 0);
+    EXPECT_EQ(store.Append(&start), 0);
+    EXPECT_EQ(store.QueryUpdate(statement), 1);
+    MIXED_RECORD after{};
+    EXPECT_EQ(store.Read(0, &after), 1);
+    return after;
+}
 
 std::string DateText(const dbDATE& d) {
     return std::to_string(d.Year) + "-" + std::to_string(d.Month) + "-" + std::to_string(d.Day);
@@ -139,13 +153,7 @@ TEST_F(QueryUpdateTest, NumbersStayInTheirWidth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
-        TempDir other;
-        DATABASE store;
-        ASSERT_EQ(CreateStore(store, other.File("n.db"), MixedColumns()), 0);
-        ASSERT_EQ(store.Append(&c.start), 0);
-        ASSERT_EQ(store.QueryUpdate(c.statement), 1);
-        MIXED_RECORD after{};
-        ASSERT_EQ(store.Read(0, &after), 1);
+        const MIXED_RECORD after = UpdatedAlone(c.start, c.statement);
         // The named column has its new value, and nothing else changed.
         MIXED_RECORD expected = c.start;
         const std::string column = c.column;
@@ -192,13 +200,7 @@ TEST_F(QueryUpdateTest, DatesAndTimesMovePartByPartAndAreNormalised) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
-        TempDir other;
-        DATABASE store;
-        ASSERT_EQ(CreateStore(store, other.File("d.db"), MixedColumns()), 0);
-        ASSERT_EQ(store.Append(&c.start), 0);
-        ASSERT_EQ(store.QueryUpdate(c.statement), 1);
-        MIXED_RECORD after{};
-        ASSERT_EQ(store.Read(0, &after), 1);
+        const MIXED_RECORD after = UpdatedAlone(c.start, c.statement);
         const bool date = c.statement[0] == 'D';
         EXPECT_EQ(date ? DateText(after.Date) : TimeText(after.Time), c.expected);
         EXPECT_EQ(date ? TimeText(after.Time) : DateText(after.Date),
@@ -243,6 +245,52 @@ TEST_F(QueryUpdateTest, RunsOverManyBlocksOfRecords) {
         if (reader.Read(n, &record) != 1) continue;
         ASSERT_EQ(long{record.Long}, n % 3 == 0 ? -n : n) << n;
     }
+}
+
+namespace {
+
+int writesLeft = 0;  // writes that succeed before the next one fails
+
+int FailingWrite(int fd, iovec* parts, int count, int64_t position) {
+    if (writesLeft-- == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return SystemFileOps.Write(fd, parts, count, position);
+}
+
+}  // namespace
+
+TEST_F(QueryUpdateTest, AFailedWriteStopsTheRunAndIsReported) {
+    std::vector<MIXED_RECORD> records;
+    for (int i = 1; i <= 20000; ++i) records.push_back(Plain(i));  // several blocks
+    Add(records);
+    FILE_OPS failing = SystemFileOps;
+    failing.Write = FailingWrite;
+    writesLeft = 1;
+    const FILE_OPS* previous = SetFileOps(&failing);
+    const long result = db.QueryUpdate("Long * -1");
+    SetFileOps(previous);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(db.GetLastError(nullptr), 1302);
+
+    // What was written before the failure stays: a run of records from the first.
+    DATABASE reader(path.c_str());
+    long changed = 0;
+    MIXED_RECORD record{};
+    while (reader.Read(changed, &record) == 1 && record.Long < 0) ++changed;
+    EXPECT_GT(changed, 0);
+    for (long n = changed; n < 20000; ++n) {
+        ASSERT_EQ(reader.Read(n, &record), 1);
+        ASSERT_EQ(long{record.Long}, n + 1) << n;
+    }
+    // Update writes the record whose write failed; a second run completes the rest.
+    const MIXED_RECORD marker = Plain(0);
+    ASSERT_EQ(db.Update(&marker), 0);
+    EXPECT_EQ(int32_t{OnDisk(changed).Long}, 0);
+    EXPECT_EQ(db.QueryUpdate("Long * -1"), 20000);
+    EXPECT_EQ(int32_t{OnDisk(changed - 1).Long}, int32_t(changed));
+    EXPECT_EQ(int32_t{OnDisk(19999).Long}, -20000);
 }
 
 TEST(QueryUpdateFunctionTest, AppliesEachOperator) {

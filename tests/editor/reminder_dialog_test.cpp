@@ -101,19 +101,21 @@ TEST_F(ReminderDialogTest, LaysItsControlsOutFromTheFontHeight) {
     const double W = metrics.horizontalAdvance("Every weekday") + 20;
 
     EXPECT_EQ(dialog->windowTitle(), "Add an reminder");
-    EXPECT_EQ(dialog->size(), QSize(251, Px(19 * FH) + 1));
+    EXPECT_EQ(dialog->height(), Px(19 * FH) + 1);
+    EXPECT_GE(dialog->width(), 251);
+    const int right = dialog->width() - 11;  // 240 unless the box's controls need more
     EXPECT_EQ(dialog->geometry().topLeft(), QPoint(120, 80));
 
     auto* message = dialog->findChild<platform::TextControl*>();
     EXPECT_EQ(message->geometry().topLeft(), QPoint(10, 10));
-    EXPECT_EQ(message->geometry().right(), 240);
+    EXPECT_EQ(message->geometry().right(), right);
     EXPECT_EQ(message->findChild<QLabel*>()->text(), "Message");
     EXPECT_EQ(MessageBox()->geometry().left(), metrics.horizontalAdvance("Message  "));
 
     auto* box = Radio("Specific date")->parentWidget();
     ASSERT_TRUE(qobject_cast<QFrame*>(box));
     EXPECT_EQ(box->geometry().topLeft(), QPoint(10, Px(10 + 2 * FH)));
-    EXPECT_EQ(box->geometry().right(), 240);
+    EXPECT_EQ(box->geometry().right(), right);
     EXPECT_EQ(box->geometry().bottom(), Px(10 + 11 * FH));
     for (int i = 0; i < 5; ++i) {
         QRadioButton* radio = Radio(kRadios[i]);
@@ -141,7 +143,15 @@ TEST_F(ReminderDialogTest, LaysItsControlsOutFromTheFontHeight) {
     auto* ok = dialog->findChild<QPushButton*>("Ok button");
     ASSERT_NE(ok, nullptr);
     EXPECT_LT(Time()->geometry().bottom(), ok->geometry().top());
-    EXPECT_LE(Time()->geometry().right(), 240);
+    EXPECT_LE(Time()->geometry().right(), right);
+    const int inside = qobject_cast<QFrame*>(box)->contentsRect().right();
+    const int widest = std::max(Date()->geometry().right(), DayOfWeek()->geometry().right());
+    EXPECT_LE(widest + 5, inside) << "the date and the day of week stay inside the box";
+    if (dialog->width() > 251) {
+        EXPECT_EQ(widest + 5, inside) << "widened no more than needed";
+    }
+    auto* cancel = dialog->findChild<QPushButton*>("cancel button");
+    EXPECT_EQ(cancel->geometry().right(), dialog->width() - 11);
 }
 
 TEST_F(ReminderDialogTest, ANewReminderStartsOnTodaysDateAndTheCurrentTime) {

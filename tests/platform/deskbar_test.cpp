@@ -59,12 +59,17 @@ public:
         QPoint where;
         GetMouse(&where, &buttons);
         clicks++;
+        int before = pulses;
+        test_support::WaitUntil([] { return false; }, holdMs);  // as a menu would
+        pulsesDuringClick += pulses - before;
     }
     void Pulse() override { ++pulses; }
 
     QString note = "made here";
     bool attached = false;
     int clicks = 0;
+    int holdMs = 0;
+    int pulsesDuringClick = 0;
     Qt::MouseButtons buttons;
 };
 
@@ -300,12 +305,18 @@ TEST(DeskbarReplicantTest, ArchivesNameAndFrameAndPulsesOnceAttached) {
     probe.SetPulseRate(20000);
     EXPECT_EQ(probe.PulseRate(), 20000);
     EXPECT_TRUE(test_support::WaitUntil([] { return Probe::pulses >= 2; }));
-    probe.SetPulseRate(0);
-    EXPECT_EQ(probe.PulseRate(), 0);
 
+    // No pulse while a click is being handled.
+    probe.holdMs = 100;
     probe.DeliverMouseDown(QPoint(40, 50), Qt::RightButton);
     EXPECT_EQ(probe.clicks, 1);
     EXPECT_EQ(probe.buttons, Qt::RightButton);
+    EXPECT_EQ(probe.pulsesDuringClick, 0);
+    int before = Probe::pulses;
+    EXPECT_TRUE(test_support::WaitUntil([before] { return Probe::pulses > before; }));
+
+    probe.SetPulseRate(0);
+    EXPECT_EQ(probe.PulseRate(), 0);
 }
 
 }  // namespace
