@@ -65,6 +65,7 @@ void Tocsinet_DeskBarView::OnEdit() {
     }
     char title[64];
     std::snprintf(title, sizeof title, "%s editor", APP_NAME);
+    FollowDatabaseFile();
     new ReminderListWindow(title, Database, IniPath, HelpPath);
 }
 

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kIconSize = 16;
-constexpr int kDatabasePathSize = 256;
 constexpr int kTitleSize = 64;
 constexpr qint64 kMicrosecondsPerSecond = 1000000;
 
@@ -47,6 +46,7 @@ Tocsinet_DeskBarView::~Tocsinet_DeskBarView() {
     ActiveIcon.reset();
     InactiveIcon.reset();
     if (Database) {
+        FollowDatabaseFile();
         Database->Compress(0);
         delete Database;
     }
@@ -64,9 +64,9 @@ void Tocsinet_DeskBarView::Initialize() {
 
     FormatPath(IniPath, sizeof IniPath, HomeDir, "Tocsinet.ini");
     FormatPath(HelpPath, sizeof HelpPath, HomeDir, "/help/Tocsinet.html");
-    char databasePath[kDatabasePathSize];
-    FormatPath(databasePath, sizeof databasePath, HomeDir, "Tocsinet.db");
-    Database = new DATABASE(databasePath);
+    FormatPath(DatabasePath, sizeof DatabasePath, HomeDir, "Tocsinet.db");
+    DatabaseStamp = GetFileStamp(DatabasePath);
+    Database = new DATABASE(DatabasePath);
 
     INI_FILE ini(IniPath);
     SleepInterval = ini.ReadInt("GENERAL", "SleepInterval", DEFAULT_SLEEP_INTERVAL);
@@ -115,7 +115,21 @@ void Tocsinet_DeskBarView::CheckReminders() {
 }
 
 void Tocsinet_DeskBarView::CheckReminders(const struct tm* now) {
+    FollowDatabaseFile();
     ScanReminders(Database, now, [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
         new ReminderWindow(APP_NAME, reminder.Message, dateLine, IniPath);
     });
+    NoteDatabaseFile();
+}
+
+void Tocsinet_DeskBarView::FollowDatabaseFile() {
+    FileStamp now = GetFileStamp(DatabasePath);
+    if (now == DatabaseStamp) return;
+    DatabaseStamp = now;
+    delete Database;
+    Database = new DATABASE(DatabasePath);
+}
+
+void Tocsinet_DeskBarView::NoteDatabaseFile() {
+    DatabaseStamp = GetFileStamp(DatabasePath);
 }

@@ -13,6 +13,7 @@
 #include "platform/bitmap.h"
 #include "platform/deskbar_replicant.h"
 #include "platform/message.h"
+#include "util/file_stamp.h"
 
 class DATABASE;
 
@@ -74,6 +75,12 @@ public:
 
 private:
     void Initialize();
+    // Opens the reminders file again when another program (tocsinet-db, say) has
+    // written or replaced it since this view last used it, so that its reminders are
+    // checked and compacting does not write back a stale copy.
+    void FollowDatabaseFile();
+    // Notes the file as this view's own writes left it.
+    void NoteDatabaseFile();
 
     std::unique_ptr<platform::Bitmap> ActiveIcon;
     std::unique_ptr<platform::Bitmap> InactiveIcon;
@@ -83,4 +90,6 @@ private:
     char HelpPath[128] = {};
     int32_t SleepInterval = DEFAULT_SLEEP_INTERVAL;
     DATABASE* Database = nullptr;
+    char DatabasePath[256] = {};
+    FileStamp DatabaseStamp;
 };

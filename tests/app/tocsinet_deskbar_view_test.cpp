@@ -292,4 +292,25 @@ TEST_F(DeskbarViewTest, DestroyingTheViewCompactsTheDatabase) {
     EXPECT_STREQ(home_.Read(0).Message, "Kept");
 }
 
+// Another program (tocsinet-db, say) changes the file while the tray runs: its reminders
+// fire, and compacting keeps them instead of writing back the view's old copy.
+TEST_F(DeskbarViewTest, FollowsChangesOtherProgramsMakeToTheFile) {
+    ASSERT_TRUE(home_.Create());
+    home_.Add(FREQ_DAILY, 8, 0, "Before");
+    auto view = MakeView();
+    struct tm now = March7(9, 0);
+    view->CheckReminders(&now);
+    ASSERT_EQ(AlertWindows().size(), 1);
+
+    ASSERT_EQ(home_.Add(FREQ_DAILY, 8, 30, "Added meanwhile"), 1);
+    view->CheckReminders(&now);
+    ASSERT_EQ(AlertWindows().size(), 2);
+    EXPECT_EQ(home_.Read(1).LastDayDone, 7);
+
+    ASSERT_EQ(home_.Add(FREQ_DAILY, 23, 0, "Added later"), 2);
+    view.reset();
+    EXPECT_EQ(home_.SlotCount(), 3);
+    EXPECT_STREQ(home_.Read(2).Message, "Added later");
+}
+
 }  // namespace

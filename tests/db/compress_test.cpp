@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,16 +105,24 @@ TEST_F(CompressTest, OldNumbersAndTheResultSetAreGone) {
     ASSERT_EQ(db.Query("Long >= 2", QUERY_NEW), 2);
     MIXED_RECORD record{};
     ASSERT_EQ(db.Read(3, &record), 1);  // Update would write record 3
+    db.GetLastError(nullptr);
     ASSERT_EQ(db.Compress(0), 0);
+    EXPECT_EQ(db.GetLastError(nullptr), 1202);  // the deleted record, left out, did not read
 
     EXPECT_EQ(db.Update(&record), -1);  // record 3 no longer exists as it was
     EXPECT_EQ(db.GetLastError(nullptr), 2101);
-    std::vector<int32_t> walk;
+    // The statement stays in force without a set: an update finds nothing to change, a
+    // refresh selects by the new numbers.
+    EXPECT_EQ(db.QueryUpdate("Long + 10"), 0);
+    EXPECT_EQ(db.QueryRefresh(), 2);
+    EXPECT_EQ(WalkRecords(db), (std::vector<long>{1, 2}));
+    EXPECT_EQ(db.QueryUpdate("Long + 10"), 2);
+
+    ASSERT_EQ(db.Compress(0), 0);
+    std::vector<int32_t> walk;  // a walk without a set resets to every record
     for (void* p = db.QueryGetFirst(nullptr); p; p = db.QueryGetNext(nullptr))
         walk.push_back(int32_t{static_cast<MIXED_RECORD*>(p)->Long});
-    EXPECT_EQ(walk, (std::vector<int32_t>{1, 2, 3}));
-    // No statement in force: an update reaches every record.
-    EXPECT_EQ(db.QueryUpdate("Long + 1"), 3);
+    EXPECT_EQ(walk, (std::vector<int32_t>{1, 12, 13}));
 }
 
 TEST_F(CompressTest, KeepsBufferedAppendsAndThePermissions) {
@@ -169,6 +179,73 @@ TEST_F(CompressTest, RefusesWithoutAnOpenFileOrWhereTheCopyWouldHitTheDatabase) 
         EXPECT_EQ(odd.GetLastError(nullptr), 2705);
         EXPECT_EQ(ReadFileBytes(dir.File(name)), before);
         EXPECT_EQ(odd.GetNumberOfActiveRecords(), 1);
+    }
+}
+
+namespace {
+
+// The temporary and backup paths that Compress uses, as its file calls see them.
+std::string createdPath, linkedPath;
+const FILE_OPS RecordingOps = {
+    [](const char* path, unsigned mode) {
+        createdPath = path;
+        return SystemFileOps.Create(path, mode);
+    },
+    SystemFileOps.Write, SystemFileOps.Sync, SystemFileOps.Close, SystemFileOps.Rename,
+    [](const char* existing, const char* name) {
+        linkedPath = name;
+        return SystemFileOps.Link(existing, name);
+    },
+    SystemFileOps.Remove, SystemFileOps.SyncDirectory,
+};
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(CompressNames, TheCopyAndTheBackupSitBesideTheDatabase) {
+    const struct {
+        const char* name;
+        bool relative;  // opened by a path without a directory, from inside it
+        const char *temp, *backup;
+    } cases[] = {
+        {"store.db", false, "store.new", "store.bak"}, {"plain", false, "plain.new", "plain.bak"},
+        {"a.b.db", false, "a.b.new", "a.b.bak"},       {".db", false, ".new", ".bak"},
+        {"here.db", true, "./here.new", "./here.bak"},  {"bare", true, "./bare.new", "./bare.bak"},
+    };
+    const std::string home = std::filesystem::current_path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            DATABASE maker;
+            ASSERT_EQ(CreateStore(maker, dir.File(c.name), MixedColumns()), 0);
+            for (int i = 0; i < 3; ++i) {
+                const MIXED_RECORD record = MakeMixed("n", i, i, i, 0, 2000, 1, 1, 0, 0, 0);
+                maker.Append(&record);
+            }
+            maker.Delete(1);
+        }
+        WriteFileBytes(dir.File(c.backup + (c.relative ? 2 : 0)), "an old backup");
+        if (c.relative) std::filesystem::current_path(dir.Path());
+        const std::string opened = c.relative ? c.name : dir.File(c.name);
+        DATABASE db(opened.c_str());
+        const FILE_OPS* previous = SetFileOps(&RecordingOps);
+        const int result = db.Compress(0);
+        SetFileOps(previous);
+        std::filesystem::current_path(home);
+
+        EXPECT_EQ(result, 0);
+        const std::string prefix = c.relative ? "" : dir.Path() + "/";
+        EXPECT_EQ(createdPath, prefix + c.temp);
+        EXPECT_EQ(linkedPath, prefix + c.backup);
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{c.name});
+        EXPECT_EQ(db.GetNumberOfActiveRecords(), 2);
     }
 }
 

@@ -158,6 +158,48 @@ TEST_F(QueryTest, OperatorsOnEveryColumnType) {
     }
 }
 
+TEST_F(StoreTest, StatementValuesCompareAsTheyAreStored) {
+    // Values beyond their column's width, and floats beyond a float's range: a query finds
+    // what QueryUpdate and Load store from the same text.
+    const struct {
+        const char* column;
+        int field;  // the column's field in a loaded line; -1: Load takes it as a character
+        const char* value;
+    } cases[] = {
+        {"Byte", -1, "300"},
+        {"Byte", -1, "-99999999999999999999"},
+        {"Short", 2, "70000"},
+        {"Short", 2, "-99999999999999999999"},
+        {"Long", 3, "99999999999999999999"},
+        {"Long", 3, "4294967297"},
+        {"Float", 4, "1e50"},
+        {"Float", 4, "-1e50"},
+        {"Float", 4, "1e-50"},
+        {"Float", 4, "0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value);
+        TempDir other;
+        DATABASE db;
+        ASSERT_EQ(CreateStore(db, other.File("v.db"), MixedColumns()), 0);
+        const MIXED_RECORD zero = MakeMixed("z", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0);
+        ASSERT_EQ(db.Append(&zero), 0);
+        ASSERT_EQ(db.Append(&zero), 1);
+        const std::string statement = std::string(c.column) + " = " + c.value;
+        ASSERT_EQ(db.QueryUpdate(statement.c_str()), 2);
+        EXPECT_EQ(db.Query(statement.c_str(), QUERY_NEW), 2);
+        if (c.field < 0) continue;
+
+        std::string fields[7] = {"loaded", "1", "0", "0", "0", "20000101", "000000"};
+        fields[c.field] = c.value;
+        std::string line;
+        for (const std::string& field : fields) line += field + ",";
+        WriteFileBytes(other.File("in.txt"), line + "\n");
+        ASSERT_EQ(db.Load(other.File("in.txt").c_str(), ",\n"), 1);
+        EXPECT_EQ(db.Query(statement.c_str(), QUERY_NEW), 3);
+    }
+}
+
 TEST_F(QueryTest, CaseSensitiveComparisons) {
     db.SetCaseSensitivity(1);
     const struct {

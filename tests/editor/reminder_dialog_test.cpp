@@ -334,7 +334,7 @@ TEST_F(ReminderDialogTest, OkWritesOnlyTheFieldsOfTheChosenFrequency) {
         EXPECT_EQ(record.RepeatDay, c.repeatDay);
         EXPECT_EQ(record.Day, c.day);
         EXPECT_EQ(record.Month, c.month);
-        EXPECT_EQ(record.Year, c.year);
+        EXPECT_EQ(int{record.Year}, c.year);  // a copy: the packed field is unaligned
         EXPECT_EQ(record.Second, 0x5A);
         EXPECT_EQ(record.LastDayDone, 0x5A);
         dialog->Quit();

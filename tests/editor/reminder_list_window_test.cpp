@@ -293,7 +293,7 @@ TEST_F(ReminderListWindowTest, EditRewritesTheFirstSelectedRecordInPlaceAndArmsI
     EXPECT_EQ(Numbers(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(IconOf(1), 0) << "edited and confirmed, the fired reminder is armed again";
     EXPECT_EQ(Stored(1).LastDayDone, 0);
-    EXPECT_EQ(Stored(1).Year, 2000);
+    EXPECT_EQ(int{Stored(1).Year}, 2000);
 
     WhenDialogUp("Edit this reminder", [](QWidget* dialog) {
         MessageOf(dialog)->setText("Renamed");
