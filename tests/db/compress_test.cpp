@@ -231,7 +231,7 @@ TEST(CompressNames, TheCopyAndTheBackupSitBesideTheDatabase) {
             }
             maker.Delete(1);
         }
-        WriteFileBytes(dir.File(c.backup + (c.relative ? 2 : 0)), "an old backup");
+        WriteFileBytes(dir.File(std::filesystem::path(c.backup).filename()), "an old backup");
         if (c.relative) std::filesystem::current_path(dir.Path());
         const std::string opened = c.relative ? c.name : dir.File(c.name);
         DATABASE db(opened.c_str());

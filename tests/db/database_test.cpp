@@ -378,13 +378,39 @@ TEST_F(StoreTest, SlotsTheFileDoesNotHoldInFullDoNotRead) {
         EXPECT_EQ(number, 1);
     }
 
-    // An append goes to the slot after the last counted one, not to the file's end.
-    DATABASE db(path.c_str());
-    EXPECT_EQ(db.Append(&first), 4);
-    MIXED_RECORD data{};
-    EXPECT_EQ(db.Read(4, &data), 1);
-    EXPECT_STREQ(data.Note, "first");
-    EXPECT_EQ(ReadFileBytes(path).size(), size_t(52 + 44 * 7 + 5 * 39));
+}
+
+TEST_F(StoreTest, AnAppendBehindLostSlotsMarksThemDeleted) {
+    // The header counts five slots; the file holds two and the status byte and a few data
+    // bytes of the third, whose status byte may say deleted (and is counted so).
+    const std::vector<COLUMN_ENTRY> columns = Packed(MixedColumns());
+    const MIXED_RECORD first = MakeMixed("first", 1, 1, 1, 1, 2000, 1, 1, 0, 0, 0);
+    for (uint8_t cutStatus : {RECORD_ACTIVE, RECORD_DELETED}) {
+        SCOPED_TRACE(int{cutStatus});
+        const int32_t deleted = cutStatus == RECORD_DELETED ? 1 : 0;
+        std::string bytes = BuildStoreBytes(HeaderFor(columns, 5, deleted), columns,
+                                            {{0, Bytes(&first, 38)}, {0, Bytes(&first, 38)}, {cutStatus, "abc"}});
+        WriteFileBytes(path, bytes);
+        {
+            DATABASE db(path.c_str());
+            ASSERT_EQ(db.GetNumberOfActiveRecords(), 5 - deleted);
+            ASSERT_EQ(db.Append(&first), 5);  // the slot after the last counted one
+            EXPECT_EQ(db.GetNumberOfActiveRecords(), 3);
+            MIXED_RECORD data{};
+            for (long r : {2, 3, 4}) {
+                EXPECT_EQ(db.Read(r, &data), -1) << r;  // not a record of zeros
+                EXPECT_EQ(LastCode(db), 1202);
+            }
+            EXPECT_EQ(db.Read(5, &data), 1);
+            EXPECT_STREQ(data.Note, "first");
+            EXPECT_EQ(db.QueryReset(), 3);
+            EXPECT_EQ(WalkRecords(db), (std::vector<long>{0, 1, 5}));
+        }
+        const std::string file = ReadFileBytes(path);
+        ASSERT_EQ(file.size(), size_t(52 + 44 * 7 + 6 * 39));
+        EXPECT_EQ(At<int32_t>(file, 36), 6);
+        EXPECT_EQ(At<int32_t>(file, 40), 3);
+    }
 }
 
 TEST_F(MixedStoreTest, ACacheWindowCutShortByTheFileHandsOutNoStaleBytes) {
