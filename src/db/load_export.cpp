@@ -1,5 +1,7 @@
 // DATABASE: records as delimited text lines. Export writes one line per record, Load
 // appends one record per line; FormatRecordData makes the line of one record.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -18,6 +20,13 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Whether path names the file that file has open.
+bool IsSameFile(const char* path, FILE* file) {
+    struct stat named, open;
+    return file != nullptr && ::stat(path, &named) == 0 && ::fstat(fileno(file), &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
 
 struct FreeDeleter {
     void operator()(char* p) const { std::free(p); }
@@ -157,7 +166,8 @@ void DATABASE::FormatRecordData(char* line, size_t lineSize, const char* record,
 
 long DATABASE::Export(const char* path, int all, const char* delimiter) {
     if (delimiter == nullptr) delimiter = "";
-    FilePtr out(path ? std::fopen(path, "w") : nullptr);
+    // Created afresh, the database's own file would be emptied.
+    FilePtr out(path && !IsSameFile(path, DbFile) ? std::fopen(path, "w") : nullptr);
     if (!out) return SetError(1901);
     // Room for the longest line the columns can give, so that no line is ever cut.
     size_t lineSize = 2;  // the newline and the NUL
@@ -187,7 +197,8 @@ long DATABASE::Export(const char* path, int all, const char* delimiter) {
 
 long DATABASE::Load(const char* path, const char* delimiters) {
     if (delimiters == nullptr) delimiters = "";
-    FilePtr in(path ? std::fopen(path, "r") : nullptr);
+    // Read while it grows by the records appended, the database's own file would not end.
+    FilePtr in(path && !IsSameFile(path, DbFile) ? std::fopen(path, "r") : nullptr);
     if (!in) return SetError(1801);
     // Lines of any length are read whole: the buffer starts at the usual line size and
     // grows as a line needs.

@@ -143,6 +143,19 @@ TEST_F(LoadExportTest, ExportFailuresAreReported) {
     }
 }
 
+TEST_F(LoadExportTest, TheDatabaseFileItselfIsNeitherExportTargetNorLoadSource) {
+    const SHORT_RECORD record = MakeShort("abc", 65, 2000, 3, 5, 9, 30, 0);
+    ASSERT_EQ(db.Append(&record), 0);
+    const std::string before = ReadFileBytes(path);
+    const std::string sameFile = dir.Path() + "/./store.db";
+    EXPECT_EQ(db.Export(sameFile.c_str(), 1, ","), -1);
+    EXPECT_EQ(db.GetLastError(nullptr), 1901);
+    EXPECT_EQ(db.Load(path.c_str(), ",\n"), -1);
+    EXPECT_EQ(db.GetLastError(nullptr), 1801);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(db.GetNumberOfActiveRecords(), 1);
+}
+
 TEST_F(LoadExportTest, LoadReadsAnExportBack) {
     const SHORT_RECORD records[] = {MakeShort("buy milk", 'M', 2000, 3, 5, 9, 30, 0),
                                     MakeShort("Gr\xc3\xb6\xc3\x9f" "e", 'x', 1999, 12, 31, 23, 59, 59)};
