@@ -66,11 +66,15 @@ bool WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size) {
     return std::fclose(f) == 0 && written;
 }
 
-bool CopyFuzzFile(const std::string& from, const std::string& to) {
-    std::error_code error;
-    bool ok = fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    if (!ok) std::fprintf(stderr, "DIAG copy %s -> %s: %s (%d)\n", from.c_str(), to.c_str(), error.message().c_str(), error.value());
-    return ok;
+std::string ReadFuzzFile(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
 }
 
 int CreateMixedTable(const char* path) {
@@ -100,10 +104,11 @@ std::string FreshMixedTable(const char* name) {
     static const std::string pristine = [] {
         const std::string path = FuzzPath("mixed-pristine.db");
         Require(CreateMixedTable(path.c_str()) == 0, "the fixed table could not be created");
-        return path;
+        return ReadFuzzFile(path);
     }();
     const std::string path = FuzzPath(name);
-    Require(CopyFuzzFile(pristine, path), "the fixed table could not be copied");
+    Require(WriteFuzzFile(path, reinterpret_cast<const uint8_t*>(pristine.data()), pristine.size()),
+            "the fixed table could not be written");
     return path;
 }
 

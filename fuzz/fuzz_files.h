@@ -11,9 +11,11 @@
 // A path in the process's scratch directory.
 std::string FuzzPath(const char* name);
 
-// Replaces path with the bytes; false on failure.
+// Replaces path with the bytes; false on failure. Plain stdio, since libFuzzer's timer
+// signal interrupts copying calls such as copy_file_range, which do not resume.
 bool WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size);
-bool CopyFuzzFile(const std::string& from, const std::string& to);
+// The file's bytes; empty when it cannot be read.
+std::string ReadFuzzFile(const std::string& path);
 
 // The fixed table: one column of every type ("Note" DB_STRING 16, "Letter" DB_CHAR,
 // "Count" DB_SHORT, "Total" DB_LONG, "Price" DB_FLOAT with 2 decimals, "Day" DB_DATE,
@@ -22,8 +24,8 @@ bool CopyFuzzFile(const std::string& from, const std::string& to);
 // NaN price, one record deleted and one locked. 0, or -1 when the store refuses.
 int CreateMixedTable(const char* path);
 
-// A fresh copy of the fixed table at FuzzPath(name), made once per process and copied
-// for each input. Returns the path.
+// A fresh copy of the fixed table at FuzzPath(name): made once per process, its bytes
+// written anew for each input. Returns the path.
 std::string FreshMixedTable(const char* name);
 
 // Fails the input when a property of the store does not hold: libFuzzer reports it

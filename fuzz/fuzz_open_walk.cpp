@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         db.Export(exported.c_str(), 1, ",");
         db.Export(exported.c_str(), 0, "\t");
     }
-    if (!CopyFuzzFile(input, copy)) return 0;
+    if (!WriteFuzzFile(copy, bytes, size)) return 0;
     DATABASE db(copy.c_str());
     if (db.Compress(0) == 0) Walk(db);
     return 0;

@@ -19,17 +19,6 @@ bool Write(const fs::path& path, const std::string& bytes) {
     return WriteFuzzFile(path.string(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.string().c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 bool DatabaseSeeds(const fs::path& dir) {
     const fs::path reminders = dir / "reminders.db";
     const std::vector<REMINDER_DATA> rows = MakeReminders(12);
@@ -41,7 +30,7 @@ bool DatabaseSeeds(const fs::path& dir) {
         DATABASE db(reminders.string().c_str());
         if (db.Delete(3) != 0 || db.Delete(7) != 0 || db.Lock(5) != 0) return false;
     }
-    const std::string bytes = ReadAll(reminders);
+    const std::string bytes = ReadFuzzFile(reminders.string());
     if (!Write(dir / "truncated.db", bytes.substr(0, 316 + 4 * 139 + 60))) return false;
     fs::remove(dir / "mixed.db");
     return CreateMixedTable((dir / "mixed.db").string().c_str()) == 0;
@@ -101,7 +90,7 @@ bool LoadSeeds(const fs::path& dir) {
     if (CreateMixedTable(table.c_str()) != 0) return false;
     DATABASE db(table.c_str());
     if (db.Export(text.c_str(), 1, ";") < 0) return false;
-    return Write(dir / "export", std::string(1, 1) + ";\n" + ReadAll(text));
+    return Write(dir / "export", std::string(1, 1) + ";\n" + ReadFuzzFile(text));
 }
 
 }  // namespace

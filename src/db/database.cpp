@@ -2,7 +2,6 @@
 // marks, the read cache and the last error.
 #include "db/database.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +12,6 @@
 #include <new>
 
 #include "db/error_messages.h"
-#include "db/file_ops.h"
 
 namespace {
 
@@ -22,8 +20,6 @@ constexpr int64_t COLUMN_SIZE = sizeof(COLUMN_ENTRY);
 constexpr int DEFAULT_CACHE_KILOBYTES = 256;
 // Buffer of DbFile's stdio stream, which collects appended slots.
 constexpr size_t APPEND_BUFFER_SIZE = 64 * 1024;
-// Bytes of the record area that Delete and UnDelete hold in the status span.
-constexpr size_t STATUS_SPAN_SIZE = 16 * 1024;
 // Lost slots are written in pieces of about this size.
 constexpr size_t LOST_SLOTS_CHUNK_BYTES = 64 * 1024;
 // A header may claim more record slots than the file holds (the tail was lost); a claim
@@ -158,132 +154,6 @@ DATABASE_HEADER DATABASE::HeaderBlock() const {
     header.RecordSize = RecordSize;
     header.Reserved = Reserved;
     return header;
-}
-
-// ---- File access ----
-
-size_t DATABASE::ReadAt(int64_t position, void* buffer, size_t size) {
-    if (DbFile == nullptr || position < 0) return 0;
-    if ((WritePending || StatusSpanStart >= 0) && !FlushFile()) return 0;
-    const int fd = fileno(DbFile);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(fd, static_cast<char*>(buffer) + done, size - done, off_t(position + int64_t(done)));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += size_t(got);
-    }
-    return done;
-}
-
-bool DATABASE::WriteNow(int64_t position, const void* first, size_t firstSize, const void* second,
-                        size_t secondSize) {
-    if (DbFile == nullptr || position < 0) return false;
-    if ((WritePending || StatusSpanStart >= 0) && !FlushFile()) return false;
-    iovec parts[2] = {{const_cast<void*>(first), firstSize}, {const_cast<void*>(second), secondSize}};
-    if (GetFileOps().Write(fileno(DbFile), parts, 2, position) != 0) return false;
-    FileSize = std::max(FileSize, position + int64_t(firstSize + secondSize));
-    return true;
-}
-
-bool DATABASE::WriteBuffered(int64_t position, unsigned char status, const void* data, size_t size) {
-    if (DbFile == nullptr || !WriteBackStatusSpan()) return false;
-    if (position != WritePosition && fseeko(DbFile, off_t(position), SEEK_SET) != 0) {
-        WritePosition = -1;
-        return false;
-    }
-    WritePosition = -1;
-    WritePending = true;
-    if (std::fputc(status, DbFile) == EOF || std::fwrite(data, 1, size, DbFile) != size) {
-        std::clearerr(DbFile);
-        return false;
-    }
-    WritePosition = position + 1 + int64_t(size);
-    FileSize = std::max(FileSize, WritePosition);
-    return true;
-}
-
-bool DATABASE::FlushFile() {
-    if (DbFile == nullptr) return false;
-    bool flushed = WriteBackStatusSpan();
-    if (WritePending) {
-        WritePending = false;
-        if (std::fflush(DbFile) != 0) {
-            std::clearerr(DbFile);
-            WritePosition = -1;
-            flushed = false;
-        }
-    }
-    return flushed;
-}
-
-bool DATABASE::WriteBackStatusSpan() {
-    if (StatusSpanStart < 0) return true;
-    const int64_t start = StatusSpanStart;
-    const size_t first = StatusDirtyFirst, end = StatusDirtyEnd;
-    StatusSpanStart = -1;
-    StatusDirtyFirst = StatusDirtyEnd = 0;
-    if (end <= first) return true;
-    iovec part = {StatusSpan + first, end - first};
-    return DbFile != nullptr && GetFileOps().Write(fileno(DbFile), &part, 1, start + int64_t(first)) == 0;
-}
-
-bool DATABASE::LoadStatusSpan(int64_t position) {
-    if (!FlushFile()) return false;
-    if (StatusSpan == nullptr) StatusSpan = new (std::nothrow) unsigned char[STATUS_SPAN_SIZE];
-    if (StatusSpan == nullptr) return false;
-    // Around position, so that runs of marks in either direction profit, and inside the
-    // counted record area, so that an append never lands in it.
-    const int64_t start = std::max<int64_t>(DataOffset, position - int64_t(STATUS_SPAN_SIZE / 2));
-    const int64_t end = std::min(FileSize, SlotPosition(NumberOfRecords));
-    const size_t wanted = size_t(std::clamp<int64_t>(end - start, 0, int64_t(STATUS_SPAN_SIZE)));
-    const size_t got = ReadAt(start, StatusSpan, wanted);
-    if (start + int64_t(got) <= position) return false;
-    StatusSpanStart = start;
-    StatusSpanSize = got;
-    StatusDirtyFirst = StatusDirtyEnd = 0;
-    return true;
-}
-
-void DATABASE::CloseDbFile() {
-    WriteBackStatusSpan();
-    delete[] StatusSpan;
-    StatusSpan = nullptr;
-    if (DbFile != nullptr) std::fclose(DbFile);
-    DbFile = nullptr;
-    FileSize = 0;
-    WritePosition = -1;
-    WritePending = false;
-    EmptyCache();
-}
-
-void DATABASE::CloseDatabase() {
-    CloseDbFile();
-    DropResultSet();
-    delete[] ColumnTable;
-    delete[] RecordBuffer;
-    delete[] FoldBuffer1;
-    delete[] FoldBuffer2;
-    ColumnTable = nullptr;
-    RecordBuffer = nullptr;
-    FoldBuffer1 = nullptr;
-    FoldBuffer2 = nullptr;
-    FoldBufferSize = 0;
-    Version = 0;
-    std::memset(Description, 0, sizeof Description);
-    NumberOfRecords = 0;
-    NumberOfDeletedRecords = 0;
-    NumberOfColumns = 0;
-    RecordSize = 0;
-    Reserved = 0;
-    DataOffset = 0;
-    CurrentRecord = -1;
-}
-
-int DATABASE::WriteDbHeader() {
-    if (!ImmediateHeaderWrite || DbFile == nullptr) return 0;
-    const DATABASE_HEADER header = HeaderBlock();
-    return WriteNow(0, &header, sizeof header) ? 0 : -1;
 }
 
 // ---- Create and Open ----
@@ -504,7 +374,9 @@ int DATABASE::Delete(long record) {
     if (status < 0) return SetError(1402);
     if (status == RECORD_DELETED) return SetError(1403);
     if (!WriteStatus(record, RECORD_DELETED, holdBack)) return SetError(1402);
-    ++NumberOfDeletedRecords;
+    // Counts that lag behind the marks (the header was off when the file was last
+    // closed) never leave 0..NumberOfRecords, where Open would refuse them.
+    NumberOfDeletedRecords = std::min(NumberOfDeletedRecords + 1, NumberOfRecords);
     WriteDbHeader();
     CurrentRecord = -1;
     EmptyCache();
@@ -526,7 +398,7 @@ int DATABASE::UnDelete(long record) {
     if (status < 0) return SetError(1502);
     if (status != RECORD_DELETED) return SetError(1503);
     if (!WriteStatus(record, RECORD_ACTIVE, holdBack)) return SetError(1502);
-    --NumberOfDeletedRecords;
+    NumberOfDeletedRecords = std::max(NumberOfDeletedRecords - 1, 0);
     WriteDbHeader();
     CurrentRecord = int32_t(record);
     EmptyCache();

@@ -104,16 +104,17 @@ private:
     int WriteCompressedCopy(int fd);  // Compress: the compacted file into fd; 0 or a code
 
     // Every record buffer holds the RecordSize - 1 bytes of record data followed by
-    // RecordSpare zero bytes, so that a 4-byte load at any column Offset (a DB_TIME or
-    // DB_DATE value, even one declared shorter than its type) stays inside the buffer.
+    // RecordSpare zero bytes: a caller may read a DB_TIME value in the last column of
+    // RecordBuffer as 4 bytes.
     static constexpr int RecordSpare = 4;
     // A zero-filled record buffer of RecordSize - 1 + RecordSpare bytes (new[], free with
     // delete[]), or null when memory is short.
     unsigned char* NewRecordBuffer() const;
 
-    // File access. Reads go straight to the file (pread) after any buffered appends are
-    // flushed; Append buffers its slot in DbFile's stdio buffer; every other write goes
-    // straight to the file. Each returns what was actually transferred.
+    // File access (file_access.cpp). Reads go straight to the file (pread) after any
+    // buffered appends are flushed; Append buffers its slot in DbFile's stdio buffer;
+    // every other write goes straight to the file. Each returns what was actually
+    // transferred.
     size_t ReadAt(int64_t position, void* buffer, size_t size);
     bool WriteNow(int64_t position, const void* first, size_t firstSize, const void* second = nullptr,
                   size_t secondSize = 0);

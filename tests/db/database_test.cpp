@@ -377,7 +377,6 @@ TEST_F(StoreTest, SlotsTheFileDoesNotHoldInFullDoNotRead) {
         EXPECT_EQ(walked, 2);
         EXPECT_EQ(number, 1);
     }
-
 }
 
 TEST_F(StoreTest, AnAppendBehindLostSlotsMarksThemDeleted) {
@@ -508,10 +507,6 @@ TEST_F(MixedStoreTest, AppendGrowsTheFileAndTheHeaderFollowsTheSetting) {
     EXPECT_EQ(db.SetImmediateHeaderWrite(1), 0);
     EXPECT_EQ(At<int32_t>(ReadFileBytes(path), 36), 8);
     EXPECT_EQ(ReadFileBytes(path).size(), before + 3 * 39);
-
-    // Switched off until the end: the records reach the file but the count does not.
-    db.SetImmediateHeaderWrite(0);
-    Add(80);
 }
 
 TEST_F(MixedStoreTest, TheDestructorDoesNotWriteTheHeader) {
@@ -521,6 +516,33 @@ TEST_F(MixedStoreTest, TheDestructorDoesNotWriteTheHeader) {
     new (&db) DATABASE(path.c_str());
     EXPECT_EQ(db.GetNumberOfActiveRecords(), 5);
     EXPECT_EQ(LongOnDisk(5), 80);  // the slot itself was written out at the close
+}
+
+TEST_F(MixedStoreTest, CountsThatLagBehindTheMarksStayOpenable) {
+    // Closed with the header off, the file keeps counts that its marks contradict.
+    db.SetImmediateHeaderWrite(0);
+    ASSERT_EQ(db.Delete(1), 0);
+    db.~DATABASE();
+    new (&db) DATABASE(path.c_str());
+    ASSERT_EQ(db.GetNumberOfActiveRecords(), 5);
+    ASSERT_EQ(db.UnDelete(1), 0);  // one deleted record fewer than none
+    EXPECT_EQ(db.GetNumberOfActiveRecords(), 5);
+    db.SetImmediateHeaderWrite(0);
+    for (long r = 0; r < 5; ++r) ASSERT_EQ(db.Delete(r), 0);
+    db.SetImmediateHeaderWrite(1);
+    db.~DATABASE();
+    // Marked deleted again, with the header on, the other way round: more deleted than records.
+    std::string bytes = ReadFileBytes(path);
+    for (long r = 0; r < 5; ++r) bytes[size_t(DataOffset() + r * 39)] = RECORD_ACTIVE;
+    WriteFileBytes(path, bytes);
+    new (&db) DATABASE(path.c_str());
+    ASSERT_EQ(db.GetNumberOfActiveRecords(), 0);
+    EXPECT_EQ(db.Delete(2), 0);
+    EXPECT_EQ(db.GetNumberOfActiveRecords(), 0);
+
+    DATABASE reopened(path.c_str());
+    EXPECT_EQ(LastCode(reopened), 0);
+    EXPECT_EQ(reopened.GetNumberOfActiveRecords(), 0);
 }
 
 TEST_F(MixedStoreTest, MarksMadeWithTheHeaderOffReachTheFile) {
@@ -692,6 +714,27 @@ TEST_F(MixedStoreTest, LastErrorKeepsTheFailureUntilRead) {
     EXPECT_STREQ(text, "Read error - ivalid record number");
     EXPECT_EQ(db.GetLastError(text), 0);
     EXPECT_STREQ(text, "No error");
+}
+
+TEST_F(MixedStoreTest, InternalReadsLeaveTheirFailureInLastError) {
+    // Operations that read every record pass over a deleted one as Read fails on it:
+    // they succeed, and LastError holds 1202 until it is read.
+    ASSERT_EQ(db.Delete(1), 0);
+    const std::string out = dir.File("out.txt");
+    const struct {
+        const char* what;
+        std::function<long()> call;
+    } cases[] = {
+        {"QueryReset", [&] { return db.QueryReset(); }},
+        {"Query", [&] { return db.Query("Long >= 0", QUERY_NEW); }},
+        {"Export", [&] { return db.Export(out.c_str(), 1, ","); }},
+        {"Compress", [&] { return long{db.Compress(0)}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_GE(c.call(), 0);
+        EXPECT_EQ(LastCode(db), 1202);
+    }
 }
 
 TEST(ErrorMessages, TableHoldsEveryCodeInOrder) {

@@ -223,6 +223,28 @@ TEST_F(QueryUpdateTest, TextIsSetAndCutWithoutSplittingACharacter) {
     EXPECT_EQ(std::string(OnDisk(0).Note), "abcdefghijklmno");
 }
 
+TEST_F(QueryUpdateTest, SeesAppendsAndMarksStillHeldBack) {
+    db.SetImmediateHeaderWrite(0);
+    for (int i = 0; i < 10; ++i) {
+        const MIXED_RECORD record = Plain(i);
+        ASSERT_EQ(db.Append(&record), i);
+    }
+    ASSERT_EQ(db.Delete(3), 0);
+    ASSERT_EQ(db.Delete(7), 0);
+    EXPECT_EQ(db.QueryUpdate("Long + 100"), 8);
+    db.SetImmediateHeaderWrite(1);
+    DATABASE reader(path.c_str());
+    for (long n = 0; n < 10; ++n) {
+        MIXED_RECORD record{};
+        if (n == 3 || n == 7) {
+            EXPECT_EQ(reader.Read(n, &record), -1) << n;  // still deleted
+        } else {
+            ASSERT_EQ(reader.Read(n, &record), 1) << n;
+            EXPECT_EQ(long{record.Long}, n + 100) << n;
+        }
+    }
+}
+
 TEST_F(QueryUpdateTest, RunsOverManyBlocksOfRecords) {
     // More records than one block holds; every third one is selected.
     std::vector<MIXED_RECORD> records;
