@@ -1,8 +1,8 @@
 // DATABASE::Compress: rewrites the database file without its deleted records.
 //
 // The compacted copy goes to name.new beside the database, every write checked, and is
-// synced to disk. Then the database is hard-linked to name.bak and name.new is renamed
-// over the database name: one atomic step, so the name always holds a complete file, the
+// synced to disk. Then the database is hard-linked to name.bak (where the file system
+// has hard links) and name.new is renamed over the database name: one atomic step, so the name always holds a complete file, the
 // old one or the new one. The directory is synced, the backup removed and the new file
 // opened. Any failure up to the rename leaves the database untouched and open and removes
 // name.new.
@@ -37,6 +37,11 @@ bool MakeCompressPaths(const char* fileName, COMPRESS_PATHS* paths) {
     if (std::strcmp(ext, "new") == 0 || std::strcmp(ext, "bak") == 0) return false;
     return _makepath(paths->Temp, sizeof paths->Temp, paths->Dir, name, "new") == 0 &&
            _makepath(paths->Backup, sizeof paths->Backup, paths->Dir, name, "bak") == 0;
+}
+
+// Link failures that mean the file system has no hard links, not that the link failed.
+bool HardLinksUnsupported(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == EXDEV || error == EMLINK;
 }
 
 }  // namespace
@@ -109,7 +114,9 @@ int DATABASE::Compress(int /*unused*/) {
     int code = WriteCompressedCopy(fd);
     if (ops.Close(fd) != 0 && code == 0) code = 2706;
     if (code == 0 && ops.Remove(paths.Backup) != 0 && errno != ENOENT) code = 2704;
-    if (code == 0 && ops.Link(FileName, paths.Backup) != 0) code = 2702;
+    // A file system without hard links (FAT, some network shares) gets no backup: the
+    // rename alone still replaces the database in one step.
+    if (code == 0 && ops.Link(FileName, paths.Backup) != 0 && !HardLinksUnsupported(errno)) code = 2702;
     if (code == 0 && ops.Rename(paths.Temp, FileName) != 0) {
         ops.Remove(paths.Backup);
         code = 2703;

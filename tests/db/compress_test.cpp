@@ -402,3 +402,38 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
     EXPECT_GE(writes, 4);  // the column table, two or more blocks of records, the header
     EXPECT_EQ(removes, 2);
 }
+
+namespace {
+
+const FILE_OPS NoHardLinkOps = {
+    SystemFileOps.Create, SystemFileOps.Write, SystemFileOps.Sync, SystemFileOps.Close, SystemFileOps.Rename,
+    [](const char*, const char*) {
+        errno = EPERM;
+        return -1;
+    },
+    SystemFileOps.Remove, SystemFileOps.SyncDirectory,
+};
+
+}  // namespace
+
+// On a file system without hard links the database is still compacted, in one rename.
+TEST_F(CompressTest, WorksWhereTheFileSystemHasNoHardLinks) {
+    TempDir work;
+    const std::string path = work.File("x.db");
+    {
+        DATABASE store;
+        ASSERT_EQ(CreateStore(store, path, MakeColumns({{"Long", DB_LONG, 4}})), 0);
+        for (int32_t i = 0; i < 3; ++i) ASSERT_EQ(store.Append(&i), i);
+        ASSERT_EQ(store.Delete(1), 0);
+    }
+    DATABASE store(path.c_str());
+    const FILE_OPS* previous = SetFileOps(&NoHardLinkOps);
+    const int result = store.Compress(0);
+    SetFileOps(previous);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(store.GetNumberOfActiveRecords(), 2);
+    int32_t value = 0;
+    ASSERT_EQ(store.Read(1, &value), 1);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(Entries(work.Path()), std::vector<std::string>{"x.db"});
+}
