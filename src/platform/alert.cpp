@@ -19,7 +19,7 @@ int Alert(const QString& text, const QStringList& buttons) {
     for (size_t i = 0; i < added.size(); ++i) {
         if (box.clickedButton() == added[i]) return static_cast<int>(i);
     }
-    return 0;
+    return -1;
 }
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Shows the alert and returns the index of the pressed button, 0 for the first.
+// Shows the alert and returns the index of the pressed button, 0 for the first, or -1
+// when it ended without a button being pressed (the program quitting meanwhile).
 int Alert(const QString& text, const QStringList& buttons);
 
 }  // namespace platform

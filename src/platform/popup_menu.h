@@ -29,8 +29,6 @@ public:
     // message, or nothing when the menu was dismissed.
     std::optional<Message> Go(const QPoint& screenPoint);
 
-    QMenu* Menu() const { return menu_.get(); }
-
 private:
     std::unique_ptr<QMenu> menu_;
     std::vector<std::pair<QAction*, Message>> items_;

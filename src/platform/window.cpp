@@ -1,7 +1,6 @@
 #include "platform/window.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -69,10 +68,6 @@ void Window::Quit() { close(); }
 
 void Window::PostOnClick(QAbstractButton* button, const Message& message) {
     connect(button, &QAbstractButton::clicked, this, [this, message] { PostMessage(message); });
-}
-
-void Window::PostOnTrigger(QAction* action, const Message& message) {
-    connect(action, &QAction::triggered, this, [this, message] { PostMessage(message); });
 }
 
 Window* Window::FindByTitle(const QString& title) {

@@ -2,9 +2,8 @@
 // from any thread; the window receives it later on the GUI thread, one at a time, in
 // MessageReceived. B_QUIT_REQUESTED closes the window. Every window destroys itself
 // (and its child widgets) when it closes, so callers create windows with new and never
-// delete them. Open windows can be found again by their exact title. Buttons and menu
-// items are wired with PostOnClick / PostOnTrigger to post a fixed Message to their
-// window.
+// delete them. Open windows can be found again by their exact title. Buttons are wired
+// with PostOnClick to post a fixed Message to their window.
 #pragma once
 
 #include "platform/message.h"
@@ -17,7 +16,6 @@
 #include <deque>
 
 class QAbstractButton;
-class QAction;
 
 namespace platform {
 
@@ -36,9 +34,8 @@ public:
     // Closes the window, which then destroys itself.
     void Quit();
 
-    // Makes button (or action) post message to this window each time it is clicked.
+    // Makes button post message to this window each time it is clicked.
     void PostOnClick(QAbstractButton* button, const Message& message);
-    void PostOnTrigger(QAction* action, const Message& message);
 
     // The first open window, in creation order, whose title equals title exactly
     // (case-sensitive), or null.

@@ -65,8 +65,8 @@ QFrame* AddBox(QWidget* parent, const QRect& frame, const rgb_color& color) {
 ReminderWindow::ReminderWindow(const char* title, const char* message, const char* dateLine,
                                const char* iniPath)
     : platform::Window(Frame(100, 100, 300, 200), QString::fromUtf8(title)) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     INI_FILE ini(iniPath);
     rgb_color background = ini.ReadColor("GENERAL", "BackgroundColor", yellow);

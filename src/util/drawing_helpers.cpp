@@ -75,16 +75,20 @@ void ThreeDRectangle(QPainter& painter, const QRect& rect, uint8_t sunken) {
     painter.setPen(pen);
 }
 
-float GetFontHeight(const QFont& font) {
-    const QFontMetricsF metrics(font);
+namespace {
+
+float LineHeight(const QFontMetricsF& metrics) {
     return static_cast<float>(metrics.ascent() + metrics.descent() + metrics.leading());
 }
+
+}  // namespace
+
+float GetFontHeight(const QFont& font) { return LineHeight(QFontMetricsF(font)); }
 
 float GetFontHeight(const QWidget& view) { return GetFontHeight(view.font()); }
 
 float GetFontHeight(const QPainter& painter) {
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    return static_cast<float>(metrics.ascent() + metrics.descent() + metrics.leading());
+    return LineHeight(QFontMetricsF(painter.font(), painter.device()));
 }
 
 QPointF GetBRectCenter(const QRect& rect) {

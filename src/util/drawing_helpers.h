@@ -60,7 +60,7 @@ platform::Window* GetAppWindow(const char* title);
 int GetHomeDir(char* out, size_t size);
 
 // An information alert with text and one "Ok" button; returns when the user presses it,
-// with the button's index, 0. With TOCSINET_MESSAGES_TO_STDERR set in the environment
+// with the button's index, 0 (-1 when it ended without being pressed). With TOCSINET_MESSAGES_TO_STDERR set in the environment
 // the text is written to standard error instead and 0 returned at once.
 int MessageBox(const char* text);
 

@@ -76,6 +76,14 @@ TEST_F(AlertTest, EscapePressesTheOnlyButton) {
     EXPECT_EQ(seen.buttons, QStringList{"Ok"});
 }
 
+TEST_F(AlertTest, EndedWithoutAButtonIsNoAnswer) {
+    // As when the program quits while the question is up: not taken as "Yes".
+    Seen seen;
+    int result = RunAlert("Are you sure you want to exit?", {"Yes", "No"}, &seen,
+                          [](QMessageBox* box) { box->done(0); });
+    EXPECT_EQ(result, -1);
+}
+
 // A window that answers its first message with an alert, as the editor does.
 class AskingWindow : public platform::Window {
 public:

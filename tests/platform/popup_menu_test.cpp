@@ -25,8 +25,8 @@ protected:
         menu_.AddItem("Exit", Message(1002));
     }
 
-    // Opens the menu at point; once it is up, records where and chooses item (or
-    // dismisses the menu when item is empty).
+    // Opens the menu at point; once it is up, records where and what it shows and
+    // chooses item (or dismisses the menu when item is empty).
     std::optional<Message> Open(const QPoint& point, const QString& item) {
         QTimer::singleShot(0, [this, item] {
             QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -35,6 +35,9 @@ protected:
                 return;
             }
             shownAt_ = open->pos();
+            shownItems_.clear();
+            for (QAction* action : open->actions())
+                shownItems_ << (action->isSeparator() ? QStringLiteral("-") : action->text());
             for (QAction* action : open->actions())
                 if (action->text() == item) open->setActiveAction(action);
             if (item.isEmpty()) {
@@ -49,15 +52,12 @@ protected:
 
     PopupMenu menu_;
     QPoint shownAt_;
+    QStringList shownItems_;
 };
 
-TEST_F(PopupMenuTest, HoldsItsItemsInOrderWithTheSeparator) {
-    QList<QAction*> actions = menu_.Menu()->actions();
-    ASSERT_EQ(actions.size(), 4);
-    EXPECT_EQ(actions[0]->text(), "Edit");
-    EXPECT_EQ(actions[1]->text(), "About");
-    EXPECT_TRUE(actions[2]->isSeparator());
-    EXPECT_EQ(actions[3]->text(), "Exit");
+TEST_F(PopupMenuTest, ShowsItsItemsInOrderWithTheSeparator) {
+    Open(QPoint(100, 120), "");
+    EXPECT_EQ(shownItems_, (QStringList{"Edit", "About", "-", "Exit"}));
 }
 
 TEST_F(PopupMenuTest, GoReturnsTheChosenItemsMessage) {

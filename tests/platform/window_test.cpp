@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -104,15 +103,15 @@ TEST_F(WindowTest, FindByTitleFindsTheFirstOpenWindowWithExactlyThatTitle) {
     ProcessPending();
 }
 
-TEST_F(WindowTest, ButtonsAndActionsPostTheirMessageToTheWindow) {
+TEST_F(WindowTest, ButtonsPostTheirMessageToTheWindow) {
     auto* window = new RecordingWindow;
-    auto* button = new QPushButton("Add", window);
-    auto* action = new QAction("Edit", window);
-    window->PostOnClick(button, Message(1001));
-    window->PostOnTrigger(action, Message(1000));
-    button->click();
-    action->trigger();
-    button->click();
+    auto* add = new QPushButton("Add", window);
+    auto* edit = new QPushButton("Edit", window);
+    window->PostOnClick(add, Message(1001));
+    window->PostOnClick(edit, Message(1000));
+    add->click();
+    edit->click();
+    add->click();
     EXPECT_TRUE(window->whats.empty()) << "a click must post, not call";
     ASSERT_TRUE(WaitUntil([&] { return window->whats.size() == 3; }));
     EXPECT_EQ(window->whats, (std::vector<uint32_t>{1001, 1000, 1001}));

@@ -70,7 +70,7 @@ TEST_F(ReminderWindowTest, ShowsIconMessageAndDateLineCentredOnTheScreen) {
     QPointF center = GetScreenCenter();
     EXPECT_EQ(window->geometry(), QRect(int(center.x()) - 150, int(center.y()) - 30, 300, 60));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());  // not resizable
-    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);  // stacked as usual
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(window->findChildren<QAbstractButton*>().isEmpty());
 
