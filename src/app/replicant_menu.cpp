@@ -1,4 +1,5 @@
 // The tray icon's menu and its commands.
+#include <QDialog>
 #include <QStringList>
 
 #include <cstdio>
@@ -91,9 +92,11 @@ void Tocsinet_DeskBarView::OnExit() {
         return;
     }
     // The editor borrows the database, which goes with this view: the editor has to be
-    // gone first. A dialog it has open ends as a cancel, so nothing more is written; the
-    // editor closes once the command that opened the dialog has returned (it takes no
-    // message before that), and only then is the item removed.
+    // gone first. A dialog or panel it has open (the print panels, the sound file panel
+    // of the options) ends as a cancel, so nothing more is written or printed; the editor
+    // closes once the command that opened the dialog has returned (it takes no message
+    // before that), and only then is the item removed.
+    for (QDialog* panel : editor->findChildren<QDialog*>()) panel->reject();
     for (BDialog* dialog : editor->findChildren<BDialog*>()) dialog->EndDialog(DIALOG_CANCEL);
     connect(editor, &QObject::destroyed, this,
             [] { platform::Deskbar().RemoveItem(QString::fromLatin1(APP_NAME)); },

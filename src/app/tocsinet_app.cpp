@@ -19,12 +19,17 @@ TocsinetApp::TocsinetApp(int& argc, char** argv) : QApplication(argc, argv) {
         std::snprintf(text, sizeof text, "%s is already running!", APP_NAME);
         MessageBox(text);
     } else {
-        GetHomeDir(HomeDir, sizeof HomeDir);
+        // The files live beside the executable; a directory that cannot be named in
+        // HomeDir would have the item work on files somewhere else.
+        bool added = GetHomeDir(HomeDir, sizeof HomeDir) == 0;
         DeskbarItemId = -1;
-        // Never destroyed here: its destructor would compact the database that the
-        // tray's copy has open. It goes with the process.
-        auto* view = new Tocsinet_DeskBarView(QRect(QPoint(0, 0), QPoint(16, 16)), HomeDir);
-        if (platform::Deskbar().AddItem(view, &DeskbarItemId) != 0) {
+        if (added) {
+            // Never destroyed here: its destructor would compact the database that the
+            // tray's copy has open. It goes with the process.
+            auto* view = new Tocsinet_DeskBarView(QRect(QPoint(0, 0), QPoint(16, 16)), HomeDir);
+            added = platform::Deskbar().AddItem(view, &DeskbarItemId) == 0;
+        }
+        if (!added) {
             std::snprintf(text, sizeof text, "Error: Unable to add %s to the Deskbar!", APP_NAME);
             MessageBox(text);
         }

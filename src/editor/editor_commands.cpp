@@ -28,8 +28,7 @@ void ReminderListWindow::OnReminderOptions() {
     const QPoint corner = DialogCorner();
     auto* dialog = new OptionsDialog(corner.x(), corner.y(), IniPath, Database);
     dialog->DoModal();
-    ClearList();
-    FillList();
+    RebuildList();
 }
 
 // Opens the help page in the user's browser; a missing page opens nothing.

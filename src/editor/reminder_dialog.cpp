@@ -66,8 +66,10 @@ ReminderDialog::ReminderDialog(float x, float y, const char* title, REMINDER_DAT
     auto* box = new QFrame(TopView);
     box->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Place(box, 10, 10 + 2 * FH, 240, 10 + 11 * FH);
+    // A view colour carries no transparency: the box is filled with this tan, and the
+    // controls in it show it around themselves.
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, QColor(196, 187, 164, 0));
+    palette.setColor(QPalette::Window, QColor(196, 187, 164));
     box->setPalette(palette);
     box->setAutoFillBackground(true);
 

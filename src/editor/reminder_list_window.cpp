@@ -52,6 +52,10 @@ ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
                                        const char* iniPath, const char* helpPath)
     : platform::Window(QRect(QPoint(0, 0), QPoint(420, 200)), QString::fromUtf8(title)),
       Database(database) {
+    // Resizable and closable, but without a zoom (maximise) button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     CopyPath(IniPath, iniPath);
     CopyPath(HelpPath, helpPath);
 
@@ -197,8 +201,7 @@ void ReminderListWindow::OnReminderEdit() {
         // The file changed behind the list (the record is gone): show what it holds now.
         MessageBox("This reminder is no longer in the reminders file. The list now shows "
                    "the reminders the file holds.");
-        ClearList();
-        FillList();
+        RebuildList();
         return;
     }
     TerminateReminderMessage(&record);
@@ -220,6 +223,7 @@ void ReminderListWindow::OnReminderEdit() {
     List->RemoveItem(row);
     delete row;
     List->AddItem(newRow, place);
+    List->Select(place, true);  // the edited row stays selected, as the others do
 }
 
 void ReminderListWindow::OnReminderDelete() {
@@ -242,6 +246,11 @@ void ReminderListWindow::ReportStoreFailure() {
     char text[256];
     std::snprintf(text, sizeof text, "The reminders file could not be changed: %s.", reason);
     MessageBox(text);
+    RebuildList();
+}
+
+void ReminderListWindow::RebuildList() {
     ClearList();
     FillList();
+    List->ClearSortKeys();  // the rows are in file order again, whatever the header said
 }

@@ -68,6 +68,8 @@ private:
     QPoint DialogCorner() const;
     // Tells the user that a change could not be written and shows what the file holds.
     void ReportStoreFailure();
+    // Empties and refills the list from the file, in file order, with no sort key left.
+    void RebuildList();
 
     static constexpr int kButtonCount = 6;
 

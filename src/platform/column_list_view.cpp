@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -182,6 +183,11 @@ void ColumnListView::SortByColumn(int column, bool addKey) {
     SortItems();
 }
 
+void ColumnListView::ClearSortKeys() {
+    sortKeys_.clear();
+    ShowSortIndicator();
+}
+
 void ColumnListView::SortItems() {
     ShowSortIndicator();
     if (!sortFunction_ || sortKeys_.empty()) return;
@@ -267,6 +273,14 @@ int ColumnListView::CurrentSelection(int i) const {
     if (i >= static_cast<int>(rows.size())) return -1;
     std::nth_element(rows.begin(), rows.begin() + i, rows.end());
     return rows[i];
+}
+
+void ColumnListView::Select(int index, bool extend) {
+    if (index < 0 || index >= CountItems()) return;
+    const QItemSelectionModel::SelectionFlags how =
+        (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+        QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(model_->index(index, 0), how);
 }
 
 void ColumnListView::Invoke() {

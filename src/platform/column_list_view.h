@@ -83,6 +83,9 @@ public:
     // Header clicks: a plain click makes column the only key, or reverses it when it is
     // already the first key; a shift-click adds it as a further key, or reverses it.
     void SortByColumn(int column, bool addKey);
+    // Forgets the sort keys and hides the header's sort indicator; the rows stay where
+    // they are. For a list refilled in an order of its own.
+    void ClearSortKeys();
 
     // Rows. AddItem appends, or inserts before index (0..CountItems()); false when index
     // is out of range or the row is already in a list. RemoveItem returns the row taken
@@ -97,6 +100,9 @@ public:
 
     // The index of the i-th selected row in list order, or -1 when fewer are selected.
     int CurrentSelection(int i = 0) const;
+    // Selects row index and makes it the current row; extend keeps the rows already
+    // selected, otherwise it becomes the only selected row. Out of range: nothing.
+    void Select(int index, bool extend = false);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,7 +1,8 @@
 // Deskbar: the desktop tray as the program sees it. An item is a view (DeskbarReplicant)
 // known by its name; it lives in a tray host process of its own (deskbar_host.h), which
 // answers on the item's per-user channel. Made on the stack for each use; every call
-// blocks for at most a few seconds.
+// blocks for at most a few seconds, except a removal, which waits up to a minute for the
+// view's destructor to finish.
 #pragma once
 
 #include "platform/deskbar_replicant.h"

@@ -30,17 +30,27 @@ PrintJob::PrintJob(const QString& name)
 // An uncommitted job's painter ends here, before its printer goes.
 PrintJob::~PrintJob() = default;
 
-bool PrintJob::ConfigPage(QWidget* parent) {
-    QPageSetupDialog panel(printer_.get(), parent);
+namespace {
+
+// Runs a panel modal to its parent window only (the rest of the program carries on); the
+// window whose handler is running takes no messages meanwhile.
+bool RunPanel(QDialog& panel) {
+    if (panel.parentWidget()) panel.setWindowModality(Qt::WindowModal);
     const CurrentWindowHold hold;
     return panel.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+bool PrintJob::ConfigPage(QWidget* parent) {
+    QPageSetupDialog panel(printer_.get(), parent);
+    return RunPanel(panel);
 }
 
 bool PrintJob::ConfigJob(QWidget* parent) {
     QPrintDialog panel(printer_.get(), parent);
     panel.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    const CurrentWindowHold hold;
-    return panel.exec() == QDialog::Accepted;
+    return RunPanel(panel);
 }
 
 bool PrintJob::BeginJob() {

@@ -41,8 +41,9 @@ public:
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
-    // The page set-up and print panels, modal to parent; false when the user cancels.
-    // The window whose handler is running takes no messages while a panel is up.
+    // The page set-up and print panels, modal to parent's window only; false when the
+    // user cancels. The window whose handler is running takes no messages while a panel
+    // is up.
     bool ConfigPage(QWidget* parent);
     bool ConfigJob(QWidget* parent);
 

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -25,6 +27,7 @@
 #include "platform/deskbar_host.h"
 #include "platform/support/gui_application.h"
 #include "platform/window.h"
+#include "print/support/pdf_page.h"
 
 namespace {
 
@@ -243,6 +246,38 @@ TEST_F(ReplicantMenuTest, ExitWhileTheEditorHasADialogOpenCancelsItFirst) {
     ASSERT_TRUE(test_support::WaitUntil([&] { return quitRequests_ == 1; }, 5000));
     EXPECT_TRUE(editorGoneFirst);
     EXPECT_EQ(home_.SlotCount(), 1) << "the cancelled dialog added nothing";
+}
+
+// Exit chosen while the editor's page set-up panel is up: the panel ends as a cancel,
+// nothing is printed, and the editor is gone before the item goes.
+TEST_F(ReplicantMenuTest, ExitWhileAPrintPanelIsUpCancelsItAndPrintsNothing) {
+    const QString pdf = QString::fromStdString(home_.File("list.pdf"));
+    pdf_page::PrintJobsTo(pdf);
+    Choose("Edit");
+    QPointer<platform::Window> editor = platform::Window::FindByTitle("Tocsinet editor");
+    ASSERT_TRUE(editor);
+    bool editorGoneFirst = false;
+    QObject::connect(host_.get(), &platform::DeskbarHost::QuitRequested,
+                     [&] { editorGoneFirst = editor.isNull(); });
+    QStringList panels;
+    std::unique_ptr<User> user;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!panel || !panel->isVisible() || user) return;
+        poll.stop();
+        panels << panel->metaObject()->className();
+        user = std::make_unique<User>("Exit", "Yes");
+        Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
+    });
+    poll.start(10);
+    editor->PostMessage(platform::Message(ReminderListWindow::MSG_REMINDER_PRINT));
+    const bool quit = test_support::WaitUntil([&] { return quitRequests_ == 1; }, 5000);
+    platform::SetPrinterFactory(nullptr);
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(panels, QStringList({"QPageSetupDialog"})) << "the print panel never came";
+    EXPECT_TRUE(editorGoneFirst);
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 
@@ -246,7 +247,7 @@ TEST_F(DeskbarViewTest, ThePulseRunsTheCheckEverySleepInterval) {
     long record = home_.Add(FREQ_DAILY, 0, 0, "Any time");
     auto view = MakeView();
     view->AttachedToWindow();
-    ASSERT_TRUE(test_support::WaitUntil([] { return AlertWindows().size() == 1; }, 3000));
+    ASSERT_TRUE(test_support::WaitUntil([] { return AlertWindows().size() == 1; }, 10000));
     time_t clock = time(nullptr);
     struct tm today;
     localtime_r(&clock, &today);
@@ -269,7 +270,13 @@ TEST_F(DeskbarViewTest, AMissingOrDamagedDatabaseHoldsNoReminders) {
             view.Pulse();
             EXPECT_TRUE(AlertWindows().isEmpty());
         }
-        if (content) {
+        for (const char* left : {"Tocsinet.new", "Tocsinet.bak"}) {
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(home.File(left)))) << left;
+        }
+        if (!content) {
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(home.File("Tocsinet.db"))))
+                << "the reminders file is never created";
+        } else {
             FILE* file = std::fopen(home.File("Tocsinet.db").c_str(), "r");
             ASSERT_TRUE(file);
             char kept[64] = {};

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 #include "db/database.h"
@@ -61,11 +62,13 @@ protected:
         ini.write("[GENERAL]\nSleepInterval=1\n");
     }
 
+    // Whatever host a failed test left running is ended here.
     void TearDown() override {
-        qint64 host = HostPid();
-        if (host > 0) {
+        for (int tries = 0; tries < 5; ++tries) {
+            qint64 host = HostPid();
+            if (host == 0) break;
             kill(pid_t(host), SIGKILL);
-            Eventually([this] { return HostPid() == 0; }, 5000);
+            Eventually([this, host] { return HostPid() != host; }, 5000);
         }
     }
 
@@ -111,16 +114,19 @@ protected:
         return Start(home_.filePath("tocsinet-db"), arguments, home_.path()).exitCode;
     }
 
-    // The running host of this home directory, or 0.
+    // A running host started from a program below this home directory, or 0.
     qint64 HostPid() const {
-        QByteArray wanted = QFile::encodeName(home_.filePath("tocsinet")) + '\0' + "--deskbar" + '\0';
+        QByteArray below = QFile::encodeName(home_.path()) + '/';
         for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
             bool number = false;
             qint64 pid = entry.toLongLong(&number);
             if (!number) continue;
             QFile cmdline("/proc/" + entry + "/cmdline");
             QFile stat("/proc/" + entry + "/stat");
-            if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().startsWith(wanted)) continue;
+            if (!cmdline.open(QIODevice::ReadOnly)) continue;
+            QList<QByteArray> arguments = cmdline.readAll().split('\0');
+            if (arguments.size() < 2 || !arguments[0].startsWith(below) || arguments[1] != "--deskbar")
+                continue;
             if (stat.open(QIODevice::ReadOnly)) {
                 QByteArray line = stat.readAll();
                 if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z") continue;
@@ -188,19 +194,38 @@ TEST_F(EndToEndTest, StartsOnceRemindsOnTimeAndQuitsCompactingTheDatabase) {
     EXPECT_TRUE(Eventually([this] { return HostPid() > 0; }, 5000));
 }
 
-TEST_F(EndToEndTest, TheHostEndsInOrderOnSigterm) {
-    ASSERT_EQ(Tocsinet().exitCode, 0);
-    qint64 host = 0;
-    ASSERT_TRUE(Eventually([&] { return (host = HostPid()) > 0; }, 5000));
-    ASSERT_TRUE(Eventually([this] { return Record(0).LastDayDone == Today(); }, 10000));
-    ASSERT_EQ(kill(pid_t(host), SIGTERM), 0);
-    EXPECT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
-    EXPECT_EQ(Slots(), 1);
-    EXPECT_FALSE(QFile::exists(home_.filePath("Tocsinet.new")));
-    // The channel went with it: a new start installs the icon.
-    Outcome again = Tocsinet();
-    EXPECT_FALSE(again.error.contains("Tocsinet")) << again.error.toStdString();
-    EXPECT_TRUE(Eventually([this] { return HostPid() > 0; }, 5000));
+TEST_F(EndToEndTest, TheHostEndsInOrderOnTerminationSignals) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ASSERT_EQ(Slots(), 2) << "a deleted reminder waits to be compacted away";
+        // Each round starts where the last host went: its channel is gone with it.
+        Outcome run = Tocsinet();
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_FALSE(run.error.contains("Tocsinet")) << run.error.toStdString();
+        qint64 host = 0;
+        ASSERT_TRUE(Eventually([&] { return (host = HostPid()) > 0; }, 5000));
+        ASSERT_TRUE(Eventually([this] { return Record(0).LastDayDone == Today(); }, 10000));
+        ASSERT_EQ(kill(pid_t(host), signal), 0);
+        ASSERT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
+        EXPECT_EQ(Slots(), 1) << "the view's destructor compacted the file";
+        EXPECT_STREQ(Record(0).Message, "Stand-up");
+        EXPECT_FALSE(QFile::exists(home_.filePath("Tocsinet.new")));
+
+        ASSERT_EQ(Tool({"add", "Tocsinet.db", "--daily", "23:59", "Deleted"}), 0);
+        ASSERT_EQ(Tool({"delete", "Tocsinet.db", "1"}), 0);
+    }
+}
+
+TEST_F(EndToEndTest, AHomeDirectoryTooLongToHoldIsRefused) {
+    QString deep = home_.filePath(QString(130, 'd'));
+    ASSERT_TRUE(QDir().mkdir(deep));
+    ASSERT_TRUE(QFile::copy(home_.filePath("tocsinet"), deep + "/tocsinet"));
+    Outcome run = Start(deep + "/tocsinet", {}, elsewhere_.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.error.contains("Error: Unable to add Tocsinet to the Deskbar!\n")) << run.error.toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("%1/Tocsinet-%2").arg(runtime_).arg(geteuid())))
+        << "no host was started";
+    EXPECT_EQ(HostPid(), 0);
 }
 
 TEST_F(EndToEndTest, SaysSoWhenTheTrayItemCannotBeAdded) {

@@ -14,8 +14,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPointer>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -58,12 +58,7 @@ protected:
         ini.close();
         help_ = home_.path() + QStringLiteral("//help/Tocsinet.html");
         pdf_ = home_.filePath(QStringLiteral("list.pdf"));
-        platform::SetPrinterFactory([this] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf_);
-            return printer;
-        });
+        pdf_page::PrintJobsTo(pdf_);
         editor_ = new ReminderListWindow("Tocsinet editor", file_.Database(),
                                          ini_.toUtf8().constData(), help_.toUtf8().constData());
         ProcessPending();
@@ -168,6 +163,9 @@ TEST_F(EditorCommandsTest, OptionsRebuildsTheListInFileOrderHoweverItEnds) {
         Command(ReminderListWindow::MSG_REMINDER_OPTIONS);
         EXPECT_EQ(RecordOrder(), (std::vector<int>{0, 1, 2})) << button;
         EXPECT_EQ(corner, editor_->geometry().topLeft() + QPoint(50, 50)) << button;
+        EXPECT_FALSE(list_->header()->isSortIndicatorShown()) << "the header claims no order";
+        list_->SortByColumn(c.column, false);
+        EXPECT_EQ(RecordOrder(), c.sorted) << "the next click sorts afresh, ascending";
     }
 }
 

@@ -287,10 +287,9 @@ protected:
     }
     // The record as the file holds it, read by a store of its own.
     REMINDER_DATA OnDisk(long number, int* status = nullptr) {
-        DATABASE other(file_.Path().c_str());
         REMINDER_DATA record;
         std::memset(&record, 0, sizeof record);
-        const int read = other.Read(number, &record);
+        const int read = file_.ReadFromDisk(number, &record);
         if (status) *status = read;
         return record;
     }

@@ -152,6 +152,12 @@ TEST_F(ReminderDialogTest, LaysItsControlsOutFromTheFontHeight) {
     }
     auto* cancel = dialog->findChild<QPushButton*>("cancel button");
     EXPECT_EQ(cancel->geometry().right(), dialog->width() - 11);
+
+    // The frequency box is tan inside, the dialog grey around it.
+    const QImage shot = dialog->grab().toImage();
+    const QPoint inBox = box->mapTo(dialog, QPoint(box->width() - 8, box->height() - 8));
+    EXPECT_EQ(shot.pixelColor(inBox), QColor(196, 187, 164));
+    EXPECT_EQ(shot.pixelColor(box->geometry().left() - 4, inBox.y()), QColor(216, 216, 216));
 }
 
 TEST_F(ReminderDialogTest, ANewReminderStartsOnTodaysDateAndTheCurrentTime) {

@@ -140,6 +140,8 @@ TEST_F(ReminderListWindowTest, TheWindowItsListAndItsButtons) {
     EXPECT_EQ(editor->geometry().topLeft(), QPoint(int(c.x()) - 210, int(c.y()) - 100));
     EXPECT_EQ(editor->minimumSize(), QSize(400, 175));
     EXPECT_EQ(editor->maximumSize(), QSize(800, 600));
+    EXPECT_FALSE(editor->windowFlags() & Qt::WindowMaximizeButtonHint) << "not zoomable";
+    EXPECT_TRUE(editor->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(editor->palette().color(QPalette::Window), QColor(216, 216, 216));
 
     platform::ColumnListView* list = List();
@@ -291,6 +293,10 @@ TEST_F(ReminderListWindowTest, EditRewritesTheFirstSelectedRecordInPlaceAndArmsI
     Post(ReminderListWindow::MSG_REMINDER_EDIT);
     EXPECT_EQ(shown, "Fired") << "the first selected row in list order";
     EXPECT_EQ(Numbers(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(CountSelectedItems(List()), 2) << "the selection is as it was";
+    EXPECT_EQ(List()->CurrentSelection(0), 1);
+    EXPECT_EQ(List()->CurrentSelection(1), 2);
+    EXPECT_EQ(List()->currentIndex().row(), 1) << "the edited row is the current one";
     EXPECT_EQ(IconOf(1), 0) << "edited and confirmed, the fired reminder is armed again";
     EXPECT_EQ(Stored(1).LastDayDone, 0);
     EXPECT_EQ(int{Stored(1).Year}, 2000);

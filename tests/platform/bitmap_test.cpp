@@ -17,8 +17,8 @@ TEST(SystemColors, FixedEntriesHaveTheirColours) {
     const QList<QRgb>& table = SystemColorTable();
     ASSERT_EQ(table.size(), 256);
     for (int i = 0; i < 255; ++i) EXPECT_EQ(qAlpha(table[i]), 255) << i;
-    EXPECT_EQ(qAlpha(table[kColorIndexTransparent]), 0);
-    EXPECT_EQ(table[kColorIndexBlack], qRgb(0, 0, 0));
+    EXPECT_EQ(qAlpha(table[255]), 0);
+    EXPECT_EQ(table[0], qRgb(0, 0, 0));
 
     auto dominant = [&](int index, int (*channel)(QRgb)) {
         QRgb c = table[index];
@@ -26,16 +26,12 @@ TEST(SystemColors, FixedEntriesHaveTheirColours) {
         int others = qRed(c) + qGreen(c) + qBlue(c) - value;
         return value >= 128 && others <= value / 2;
     };
-    EXPECT_TRUE(dominant(kColorIndexGreen, qGreen));
-    EXPECT_TRUE(dominant(kColorIndexRed, qRed));
-    EXPECT_TRUE(dominant(kColorIndexBlue, qBlue));
-    EXPECT_GT(qGray(table[kColorIndexClockFace]), 220);
-    EXPECT_LT(qGray(table[kColorIndexDarkHand]), 70);
-    EXPECT_EQ(kColorIndexGreen, 56);
-    EXPECT_EQ(kColorIndexRed, 228);
-    EXPECT_EQ(kColorIndexBlue, 95);
-    EXPECT_EQ(kColorIndexClockFace, 250);
-    EXPECT_EQ(kColorIndexDarkHand, 45);
+    // The icon data names these entries by number.
+    EXPECT_TRUE(dominant(56, qGreen));
+    EXPECT_TRUE(dominant(228, qRed));
+    EXPECT_TRUE(dominant(95, qBlue));
+    EXPECT_GT(qGray(table[250]), 220);  // the clock face
+    EXPECT_LT(qGray(table[45]), 70);    // the hands
 }
 
 TEST(Bitmap, EachByteIndexesTheColourMap) {

@@ -197,6 +197,36 @@ TEST_F(ColumnListViewTest, HeaderClicksSortReverseAndAddKeys) {
     EXPECT_EQ(kinds(), (std::vector<std::string>{"1apple", "2apple", "1fig", "2pear"}));
 }
 
+TEST_F(ColumnListViewTest, ClearedSortKeysLeaveTheRowsAndTheNextClickSortsAfresh) {
+    AddRows({{"b", ""}, {"a", ""}, {"c", ""}});
+    ShowWindow();
+    ClickHeader(1);
+    ClickHeader(1);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"c", "b", "a"}));
+    list->ClearSortKeys();
+    EXPECT_FALSE(list->header()->isSortIndicatorShown());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"c", "b", "a"})) << "the rows stay";
+    ClickHeader(1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"})) << "ascending, not reversed";
+    EXPECT_TRUE(list->header()->isSortIndicatorShown());
+}
+
+TEST_F(ColumnListViewTest, SelectReplacesOrExtendsTheSelectionAndMovesTheCurrentRow) {
+    AddRows({{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}});
+    Select({0, 3});
+    list->Select(2);
+    EXPECT_EQ(list->CurrentSelection(0), 2);
+    EXPECT_EQ(list->CurrentSelection(1), -1);
+    list->Select(0, true);
+    EXPECT_EQ(list->CurrentSelection(0), 0);
+    EXPECT_EQ(list->CurrentSelection(1), 2);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    list->Select(4);
+    list->Select(-1, true);
+    EXPECT_EQ(list->CurrentSelection(1), 2) << "a row out of range changes nothing";
+    EXPECT_EQ(list->CurrentSelection(2), -1);
+}
+
 TEST_F(ColumnListViewTest, ColumnsKeepTheirMinimumWidthsAndTheLockedColumnStaysFirst) {
     QHeaderView* header = list->header();
     EXPECT_EQ(header->sectionSize(0), 20) << "a width below the minimum is raised to it";

@@ -33,12 +33,7 @@ protected:
         GuiTest::SetUp();
         ASSERT_TRUE(dir_.isValid());
         pdf_ = dir_.filePath(QStringLiteral("job.pdf"));
-        platform::SetPrinterFactory([this] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf_);
-            return printer;
-        });
+        pdf_page::PrintJobsTo(pdf_);
     }
     void TearDown() override { platform::SetPrinterFactory(nullptr); }
 
@@ -118,6 +113,17 @@ TEST_F(PrintJobTest, PanelsReportWhetherTheUserConfirmed) {
         EXPECT_EQ(answers.Answered(),
                   QStringList({QStringLiteral("QPageSetupDialog"), QStringLiteral("QPrintDialog")}));
     }
+}
+
+TEST_F(PrintJobTest, PanelsBlockOnlyTheirParentWindow) {
+    QWidget parent;
+    parent.show();
+    platform::PrintJob job(QStringLiteral("Tocsinet"));
+    ModalAnswers answers({true, true});
+    ASSERT_TRUE(job.ConfigPage(&parent));
+    ASSERT_TRUE(job.ConfigJob(&parent));
+    EXPECT_EQ(answers.Modalities(),
+              (std::vector<Qt::WindowModality>{Qt::WindowModal, Qt::WindowModal}));
 }
 
 TEST_F(PrintJobTest, ConfirmedPanelsKeepThePdfFile) {

@@ -18,8 +18,8 @@
 
 namespace {
 
-using reminders_file::OnDate;
-using reminders_file::Repeating;
+using reminders_file::DateReminder;
+using reminders_file::Reminder;
 
 // The page dated 7 March 2000.
 class DatedPage : public platform::Printable {
@@ -39,12 +39,7 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         pdf_ = file_.FilePath("list.pdf");
-        platform::SetPrinterFactory([this] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf_);
-            return printer;
-        });
+        pdf_page::PrintJobsTo(pdf_);
     }
     void TearDown() override { platform::SetPrinterFactory(nullptr); }
 
@@ -105,9 +100,9 @@ protected:
 };
 
 TEST_F(PrinterViewTest, PageHoldsTheBandsAndOneRowPerReminder) {
-    file_.Add(Repeating(FREQ_DAILY, "Stand-up", 0, 9, 30, 0));
-    file_.Add(OnDate("Dentist", 2000, 3, 7, 14, 0, 7));
-    file_.Add(Repeating(FREQ_WEEKLY, "Team lunch", 5, 12, 0, 0));
+    file_.Add(Reminder(FREQ_DAILY, "Stand-up", 9, 30));
+    file_.Add(DateReminder("Dentist", 3, 7, 2000, 14, 0, 7));
+    file_.Add(Reminder(FREQ_WEEKLY, "Team lunch", 12, 0, 5));
     ASSERT_EQ(file_.Database()->Query(nullptr, QUERY_NEW), 3);
     Print();
 
@@ -173,9 +168,9 @@ TEST_F(PrinterViewTest, WithoutRemindersTheRulesStayInTheHeaderBand) {
 }
 
 TEST_F(PrinterViewTest, RowsAreTheStoresCurrentResultSet) {
-    file_.Add(Repeating(FREQ_DAILY, "Stand-up", 0, 9, 30, 0));
-    file_.Add(OnDate("Dentist", 2000, 3, 7, 14, 0, 0));
-    file_.Add(Repeating(FREQ_DAILY, "Walk", 0, 15, 0, 0));
+    file_.Add(Reminder(FREQ_DAILY, "Stand-up", 9, 30));
+    file_.Add(DateReminder("Dentist", 3, 7, 2000, 14, 0));
+    file_.Add(Reminder(FREQ_DAILY, "Walk", 15, 0));
     ASSERT_EQ(file_.Database()->Query("Frequency = 4", QUERY_NEW), 2);
     Print();
     EXPECT_EQ(LineWith("Stand-up"), "Stand-up Everyday 9:30 AM");
@@ -185,7 +180,7 @@ TEST_F(PrinterViewTest, RowsAreTheStoresCurrentResultSet) {
 
 TEST_F(PrinterViewTest, ALongMessageIsCutAtItsColumnsRule) {
     // Frequency 0 has no "What day?" text, so its cell shows whatever spills into it.
-    file_.Add(Repeating(0, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 0, 0, 0, 0));
+    file_.Add(Reminder(0, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 0, 0));
     file_.Database()->Query(nullptr, QUERY_NEW);
     Print();
     MeasureTable();
@@ -199,7 +194,7 @@ TEST_F(PrinterViewTest, ALongMessageIsCutAtItsColumnsRule) {
 TEST_F(PrinterViewTest, ManyRemindersStillMakeOnePageUnderAnIntactFooter) {
     for (int i = 0; i < 80; i++) {
         const std::string message = "Reminder number " + std::to_string(i);
-        file_.Add(Repeating(FREQ_DAILY, message.c_str(), 0, 8, i % 60, 0));
+        file_.Add(Reminder(FREQ_DAILY, message.c_str(), 8, i % 60));
     }
     file_.Database()->Query(nullptr, QUERY_NEW);
     Print();  // asserts one page

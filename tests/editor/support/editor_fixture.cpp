@@ -1,7 +1,5 @@
 #include "editor/support/editor_fixture.h"
 
-#include "reminders/reminder_message.h"
-#include "reminders/reminders_layout.h"
 #include "util/b_dialog.h"
 
 #include <gtest/gtest.h>
@@ -12,44 +10,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <cstring>
 
 namespace editor_test {
-
-RemindersFile::RemindersFile() : path_(dir_.filePath("Tocsinet.db").toStdString()) {
-    DATABASE creator;
-    EXPECT_EQ(CreateRemindersDatabase(&creator, path_.c_str(), nullptr), 0);
-    database_ = std::make_unique<DATABASE>(path_.c_str());
-    EXPECT_TRUE(HoldsReminderRecords(database_.get()));
-}
-
-long RemindersFile::Add(const REMINDER_DATA& record) { return database_->Append(&record); }
-
-bool RemindersFile::Read(long number, REMINDER_DATA* record) {
-    return database_->Read(number, record) == 1;
-}
-
-REMINDER_DATA Reminder(int frequency, const char* message, int hour, int minute, int repeatDay,
-                       int lastDayDone) {
-    REMINDER_DATA record;
-    std::memset(&record, 0, sizeof record);
-    record.Frequency = static_cast<int8_t>(frequency);
-    SetReminderMessage(&record, message);
-    record.Hour = static_cast<int8_t>(hour);
-    record.Minute = static_cast<int8_t>(minute);
-    record.RepeatDay = static_cast<int8_t>(repeatDay);
-    record.LastDayDone = static_cast<int8_t>(lastDayDone);
-    return record;
-}
-
-REMINDER_DATA DateReminder(const char* message, int month, int day, int year, int hour,
-                           int minute, int lastDayDone) {
-    REMINDER_DATA record = Reminder(FREQ_DATE, message, hour, minute, 0, lastDayDone);
-    record.Month = static_cast<int8_t>(month);
-    record.Day = static_cast<int8_t>(day);
-    record.Year = static_cast<int16_t>(year);
-    return record;
-}
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Answers modal dialogs in tests the way a user would: as soon as the next modal dialog
-// is up, it is accepted or rejected. The class names of the answered dialogs are kept,
-// in order, so a test can tell which panels came up.
+// is up, it is accepted or rejected. The class names and modalities of the answered
+// dialogs are kept, in order, so a test can tell which panels came up and how.
 #pragma once
 
 #include <QApplication>
@@ -22,6 +22,7 @@ public:
     }
 
     const QStringList& Answered() const { return answered_; }
+    const std::vector<Qt::WindowModality>& Modalities() const { return modalities_; }
 
 private:
     void Poll() {
@@ -29,6 +30,7 @@ private:
         if (!dialog || !dialog->isVisible() || dialog == last_ || next_ >= answers_.size()) return;
         last_ = dialog;
         answered_ << QString::fromLatin1(dialog->metaObject()->className());
+        modalities_.push_back(dialog->windowModality());
         if (answers_[next_++]) dialog->accept(); else dialog->reject();
     }
 
@@ -36,5 +38,6 @@ private:
     size_t next_ = 0;
     QPointer<QDialog> last_;  // cleared when that dialog is gone
     QStringList answered_;
+    std::vector<Qt::WindowModality> modalities_;
     std::unique_ptr<QTimer> timer_ = std::make_unique<QTimer>();
 };

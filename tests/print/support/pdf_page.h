@@ -1,14 +1,31 @@
-// Reading a printed PDF back with poppler's tools: its page count, its text laid out as
-// on the page, and a page rendered at 72 dpi, so one pixel is one point of the page.
+// Printing to a PDF file in a test, and reading it back with poppler's tools: its page
+// count, its text laid out as on the page, and a page rendered at 72 dpi, so one pixel is
+// one point of the page.
 #pragma once
 
+#include "platform/print_job.h"
+
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace pdf_page {
+
+// Every print job made from now on prints to the PDF file pdf, until the test hands
+// platform::SetPrinterFactory an empty function again.
+inline void PrintJobsTo(const QString& pdf) {
+    platform::SetPrinterFactory([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+}
 
 // Standard output of program run with arguments; empty when it fails.
 inline QString Run(const QString& program, const QStringList& arguments) {

@@ -1,0 +1,28 @@
+#include "editor/list_icons.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Every byte of the three row icons: the diamond |x - 7| + |y - 7| < 6 in the fill index,
+// its outline (= 6) black, everything else transparent.
+TEST(ListIcons, AreTheSameDiamondInGreenRedAndBlue) {
+    const struct {
+        const unsigned char* bits;
+        int fill;
+    } icons[] = {{GreenIconBits, 56}, {RedIconBits, 228}, {BlueIconBits, 95}};
+    for (const auto& icon : icons) {
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const int distance = std::abs(x - 7) + std::abs(y - 7);
+                const int expected = distance < 6 ? icon.fill : distance == 6 ? 0 : 255;
+                EXPECT_EQ(icon.bits[y * 16 + x], expected)
+                    << "fill " << icon.fill << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+}  // namespace
