@@ -44,10 +44,12 @@ public:
             std::printf("%-12s %10.2f %10.2f %13.2f  %s\n", operation.c_str(), store, sqlite, ratio,
                         Verdict(ratio <= 1.0));
         }
-        const double walk = Median("store/walk");
-        const double read = Median("file/read");
-        std::printf("\nstore walk / plain read of the file: %.2f / %.2f = %.2f  target (<= 3) %s\n",
-                    walk, read, walk / read, Verdict(walk / read <= 3.0));
+        if (times_.count("store/walk") && times_.count("file/read")) {
+            const double walk = Median("store/walk");
+            const double read = Median("file/read");
+            std::printf("\nstore walk / plain read of the file: %.2f / %.2f = %.2f  target (<= 3) %s\n",
+                        walk, read, walk / read, Verdict(walk / read <= 3.0));
+        }
         for (const std::string& name : failed_) std::printf("FAILED: %s\n", name.c_str());
     }
 

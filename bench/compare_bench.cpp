@@ -187,10 +187,11 @@ void SqliteDelete(benchmark::State& state) {
 }
 
 // Compress fsyncs the new file before it takes the old one's place, so SQLite keeps
-// its default synchronous=FULL here.
+// its default synchronous=FULL here. The records Compress keeps also show that the
+// deletes of the prepared file reached it.
 void StoreCompressHalf(benchmark::State& state) {
     if (const BenchData* data = Data(state))
-        RepeatOnCopy(state, data->storeHalfDeleted, OpenStore, 0, StoreCompress);
+        RepeatOnCopy(state, data->storeHalfDeleted, OpenStore, BENCH_RECORDS / 2, StoreCompress);
 }
 
 void SqliteVacuumHalf(benchmark::State& state) {

@@ -17,5 +17,5 @@ long StoreUpdateTime(DATABASE& db);
 long StoreSort(DATABASE& db);
 // Deletes the odd record numbers with the header write off, then writes the header.
 long StoreDeleteHalf(DATABASE& db);
-// Compress: the file rewritten without the deleted records. 0 or -1.
+// Compress: the file rewritten without the deleted records; the records it kept.
 long StoreCompress(DATABASE& db);
