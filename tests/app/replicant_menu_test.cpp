@@ -271,11 +271,23 @@ TEST_F(ReplicantMenuTest, ExitWhileAPrintPanelIsUpCancelsItAndPrintsNothing) {
         Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
     });
     poll.start(10);
+    // Should the panel stay up, the test ends it and fails instead of hanging.
+    bool panelOutlivedExit = false;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        if (auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            panelOutlivedExit = true;
+            panel->reject();
+        }
+    });
+    giveUp.start(4000);
     editor->PostMessage(platform::Message(ReminderListWindow::MSG_REMINDER_PRINT));
     const bool quit = test_support::WaitUntil([&] { return quitRequests_ == 1; }, 5000);
     platform::SetPrinterFactory(nullptr);
     ASSERT_TRUE(quit);
     EXPECT_EQ(panels, QStringList({"QPageSetupDialog"})) << "the print panel never came";
+    EXPECT_FALSE(panelOutlivedExit);
     EXPECT_TRUE(editorGoneFirst);
     EXPECT_FALSE(QFile::exists(pdf));
 }

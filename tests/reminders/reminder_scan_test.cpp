@@ -9,7 +9,7 @@
 #include "reminders/reminder_message.h"
 #include "reminders/reminders_layout.h"
 #include "reminders/support/moment.h"
-#include "reminders/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Fired {
 class ReminderScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = dir_.Path("Tocsinet.db");
+        path_ = dir_.File("Tocsinet.db");
         DATABASE db;
         ASSERT_EQ(CreateRemindersDatabase(&db, path_.c_str(), nullptr), 0);
     }
@@ -108,7 +108,7 @@ TEST_F(ReminderScanTest, EmptyDatabaseAndForeignFilesFireNothing) {
     std::vector<Fired> fired;
     EXPECT_EQ(Scan(Moment(2000, 3, 7, 12, 0), &fired), 0);
 
-    std::string other = dir_.Path("other.db");
+    std::string other = dir_.File("other.db");
     COLUMN_ENTRY column = {};
     std::strcpy(column.Name, "Frequency");
     column.Type = DB_CHAR;

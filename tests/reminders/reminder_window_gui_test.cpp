@@ -13,7 +13,7 @@
 #include "platform/support/gui_application.h"
 #include "platform/system_colors.h"
 #include "reminders/image_view.h"
-#include "reminders/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "util/drawing_helpers.h"
 
 namespace {
@@ -26,12 +26,12 @@ class ReminderWindowTest : public test_support::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        wav_ = dir_.Path("alarm.wav");
+        wav_ = dir_.File("alarm.wav");
         ASSERT_TRUE(test_support::WriteWav(wav_, test_support::TestSamples(kSamples)));
     }
 
     std::string WriteSettings(const std::string& lines) {
-        std::string path = dir_.Path("Tocsinet.ini");
+        std::string path = dir_.File("Tocsinet.ini");
         std::ofstream(path) << "[GENERAL]\n" << lines;
         return path;
     }
@@ -105,7 +105,7 @@ TEST_F(ReminderWindowTest, ShowsIconMessageAndDateLineCentredOnTheScreen) {
 
 TEST_F(ReminderWindowTest, WithoutSettingsTheBoxIsYellowAndItBeeps) {
     AudioCapture capture;
-    ReminderWindow* window = Open(dir_.Path("missing.ini"));
+    ReminderWindow* window = Open(dir_.File("missing.ini"));
     QImage image(window->size(), QImage::Format_RGB32);
     window->render(&image);
     EXPECT_EQ(image.pixel(64, 8), qRgb(255, 255, 0));
@@ -127,7 +127,7 @@ TEST_F(ReminderWindowTest, PlaysTheSoundFileOnceEvenWhenClosedAtOnce) {
 
 TEST_F(ReminderWindowTest, AMissingSoundFileIsSilent) {
     AudioCapture capture;
-    Open(WriteSettings("SoundFile=" + dir_.Path("gone.wav") + "\n"));
+    Open(WriteSettings("SoundFile=" + dir_.File("gone.wav") + "\n"));
     test_support::ProcessPending();
     ASSERT_TRUE(capture.WaitUntilIdle(5000));
     EXPECT_EQ(capture.Sinks(), 0);  // no beep either
@@ -148,7 +148,7 @@ TEST_F(ReminderWindowTest, SeveralWindowsSoundAtOnceInTheSamePlace) {
 
 TEST_F(ReminderWindowTest, TheMessageIsPlainTextOnOneLine) {
     AudioCapture capture;
-    ReminderWindow* window = Open(dir_.Path("missing.ini"), "<b>Call</b> & <i>write</i>");
+    ReminderWindow* window = Open(dir_.File("missing.ini"), "<b>Call</b> & <i>write</i>");
     QLabel* message = Lines(Box(window)).front();
     EXPECT_EQ(message->text(), "<b>Call</b> & <i>write</i>");
     EXPECT_EQ(message->textFormat(), Qt::PlainText);

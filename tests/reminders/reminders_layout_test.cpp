@@ -8,7 +8,7 @@
 
 #include "reminders/reminder_message.h"
 #include "reminders/support/moment.h"
-#include "reminders/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(RemindersLayout, ColumnsLieWhereTheRecordHasItsFields) {
 
 TEST(RemindersLayout, CreatedFileHasTheReminderRecord) {
     TempDir dir;
-    std::string path = dir.Path("Tocsinet.db");
+    std::string path = dir.File("Tocsinet.db");
     {
         DATABASE db;
         ASSERT_EQ(CreateRemindersDatabase(&db, path.c_str(), nullptr), 0);
@@ -74,7 +74,7 @@ TEST(RemindersLayout, CreatedFileHasTheReminderRecord) {
 
 TEST(RemindersLayout, OtherRecordSizesAreNotReminders) {
     TempDir dir;
-    std::string path = dir.Path("other.db");
+    std::string path = dir.File("other.db");
     COLUMN_ENTRY column = {};
     std::strcpy(column.Name, "Note");
     column.Type = DB_STRING;

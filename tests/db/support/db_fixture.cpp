@@ -11,25 +11,6 @@
 
 namespace dbtest {
 
-TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tocsinet-db-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed for " << pattern;
-        return;
-    }
-    path_ = buffer.data();
-}
-
-TempDir::~TempDir() {
-    if (!path_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-}
-
 std::vector<COLUMN_ENTRY> MakeColumns(std::initializer_list<ColumnSpec> specs) {
     std::vector<COLUMN_ENTRY> columns;
     for (const ColumnSpec& spec : specs) {

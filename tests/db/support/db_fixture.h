@@ -1,6 +1,6 @@
-// Shared helpers for the record store tests: a temporary directory that removes itself,
-// column tables for the two test layouts, a store file built byte by byte (for files the
-// store itself would never write), and whole-file read and write.
+// Shared helpers for the record store tests: column tables for the two test layouts, a
+// store file built byte by byte (for files the store itself would never write), and
+// whole-file read and write.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,23 +12,12 @@
 
 #include "db/database.h"
 #include "db/db_types.h"
+#include "support/temp_dir.h"
 #include "reminders/reminder_data.h"
 
 namespace dbtest {
 
-// A fresh directory below $TMPDIR (or /tmp), removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using ::TempDir;
 
 // One column as a test writes it; Length -1 asks Create for the type's default width.
 struct ColumnSpec {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "reminders/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "tools/support/tool_runner.h"
 
 class ToolTest : public ::testing::Test {
 protected:
-    std::string Path(const char* name) const { return dir_.Path(name); }
+    std::string Path(const char* name) const { return dir_.File(name); }
     ToolResult Run(const std::vector<std::string>& args) const {
-        return RunTool(dir_.Path("."), args);
+        return RunTool(dir_.Path(), args);
     }
 
     TempDir dir_;

@@ -1,2 +1,0 @@
-// The tool tests use the reminders tests' temporary directory.
-#include "reminders/support/temp_dir.cpp"
