@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -107,6 +108,52 @@ private:
     ColumnListModel* model_;
 };
 
+// The column header. A column that merges with the next one has no header cell of its
+// own: it and the columns to its right up to the first one that does not merge are drawn
+// as one cell with that column's title. Each section paints the whole merged cell
+// clipped to its own part, so the cell looks the same whichever part is repainted.
+class ColumnHeader : public QHeaderView {
+public:
+    ColumnHeader(const std::vector<CLVColumn>& columns, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent), columns_(columns) {}
+
+    // The column whose title the header cell of column logical shows (logical itself
+    // unless it merges with the next one).
+    int TitledColumn(int logical) const { return logicalIndex(MergedSpan(logical).second); }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        const auto [first, last] = MergedSpan(logical);
+        if (first == last) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        const int left = sectionViewportPosition(logicalIndex(first));
+        const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+        QHeaderView::paintSection(painter, QRect(left, rect.top(), right - left, rect.height()),
+                                  logicalIndex(last));
+        painter->restore();
+    }
+
+private:
+    // The visual places of the first and the last section of logical's merged cell.
+    std::pair<int, int> MergedSpan(int logical) const {
+        int first = visualIndex(logical);
+        int last = first;
+        while (first > 0 && MergesRight(logicalIndex(first - 1))) --first;
+        while (last + 1 < count() && MergesRight(logicalIndex(last))) ++last;
+        return {first, last};
+    }
+    bool MergesRight(int logical) const {
+        return logical >= 0 && logical < static_cast<int>(columns_.size()) &&
+               (columns_[logical].flags & kColumnMergeWithRight);
+    }
+
+    const std::vector<CLVColumn>& columns_;
+};
+
 }  // namespace
 
 void CLVListItem::Update(const QFont& font) {
@@ -121,6 +168,7 @@ bool CLVListItem::IsSelected() const {
 
 ColumnListView::ColumnListView(QWidget* parent)
     : QTreeView(parent), model_(new ColumnListModel(this)) {
+    setHeader(new ColumnHeader(columns_, this));
     setModel(model_);
     setItemDelegate(new CellDelegate(model_, this));
     setRootIsDecorated(false);
@@ -213,6 +261,8 @@ void ColumnListView::ShowSortIndicator() {
 }
 
 void ColumnListView::OnSectionClicked(int column) {
+    // A click anywhere on a merged header cell counts for the column it is titled with.
+    column = static_cast<ColumnHeader*>(header())->TitledColumn(column);
     SortByColumn(column, QApplication::keyboardModifiers() & Qt::ShiftModifier);
     ShowSortIndicator();  // the header moves its own indicator on every click
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@
 #include "platform/support/gui_application.h"
 #include "platform/window.h"
 #include "print/support/pdf_page.h"
+#include "util/b_dialog.h"
 
 namespace {
 
@@ -117,6 +119,47 @@ protected:
         other->show();
         other->activateWindow();
         ASSERT_TRUE(test_support::WaitUntil([&] { return QApplication::activeWindow() == other; }));
+    }
+    // Opens the editor and posts command to it; once up() yields the window the command
+    // brought up, chooses Exit and answers "Yes". True when the item was asked to go
+    // after the editor and that window were gone. A window still up after 4 seconds is
+    // ended by the test (which then fails) rather than left to hang it.
+    bool ExitWhileUp(uint32_t command, const std::function<QWidget*()>& up) {
+        Choose("Edit");
+        QPointer<platform::Window> editor = platform::Window::FindByTitle("Tocsinet editor");
+        if (!editor) {
+            ADD_FAILURE() << "no editor";
+            return false;
+        }
+        QPointer<QWidget> window;
+        bool goneFirst = false;
+        QObject watch;
+        QObject::connect(host_.get(), &platform::DeskbarHost::QuitRequested, &watch,
+                         [&] { goneFirst = editor.isNull() && window.isNull(); });
+        std::unique_ptr<User> user;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (user || !(window = up())) return;
+            poll.stop();
+            user = std::make_unique<User>("Exit", "Yes");
+            Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
+        });
+        poll.start(10);
+        bool outlivedExit = false;
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [&] {
+            if (!window) return;
+            outlivedExit = true;
+            if (auto* dialog = qobject_cast<BDialog*>(window)) dialog->EndDialog(DIALOG_CANCEL);
+            if (auto* panel = qobject_cast<QDialog*>(window)) panel->reject();
+        });
+        giveUp.start(4000);
+        editor->PostMessage(platform::Message(command));
+        const bool asked = test_support::WaitUntil([&] { return quitRequests_ == 1; }, 5000);
+        EXPECT_TRUE(asked) << "the item was never asked to go";
+        EXPECT_FALSE(outlivedExit) << "the window stayed up after Exit";
+        return asked && goneFirst && !outlivedExit;
     }
     static int CountWindows(const QString& title) {
         int count = 0;
@@ -223,28 +266,12 @@ TEST_F(ReplicantMenuTest, ExitAnsweredYesClosesTheEditorAndThenRemovesTheItem) {
 // Exit chosen while the editor waits in its "Add" dialog: the dialog ends as a cancel,
 // the editor closes, and only then does the item go; nothing is written.
 TEST_F(ReplicantMenuTest, ExitWhileTheEditorHasADialogOpenCancelsItFirst) {
-    Choose("Edit");
-    QPointer<platform::Window> editor = platform::Window::FindByTitle("Tocsinet editor");
-    ASSERT_TRUE(editor);
-    QPointer<platform::Window> dialog;
-    bool editorGoneFirst = false;
-    QObject::connect(host_.get(), &platform::DeskbarHost::QuitRequested,
-                     [&] { editorGoneFirst = editor.isNull() && dialog.isNull(); });
-    std::unique_ptr<User> user;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        dialog = platform::Window::FindByTitle("Add an reminder");
-        if (!dialog || !dialog->isVisible()) return;
-        poll.stop();
-        auto* message = dialog->findChild<QLineEdit*>();
-        if (message) message->setText("never stored");
-        user = std::make_unique<User>("Exit", "Yes");
-        Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
-    });
-    poll.start(10);
-    editor->PostMessage(platform::Message(ReminderListWindow::MSG_REMINDER_ADD));
-    ASSERT_TRUE(test_support::WaitUntil([&] { return quitRequests_ == 1; }, 5000));
-    EXPECT_TRUE(editorGoneFirst);
+    EXPECT_TRUE(ExitWhileUp(ReminderListWindow::MSG_REMINDER_ADD, []() -> QWidget* {
+        platform::Window* dialog = platform::Window::FindByTitle("Add an reminder");
+        if (!dialog || !dialog->isVisible()) return nullptr;
+        if (auto* message = dialog->findChild<QLineEdit*>()) message->setText("never stored");
+        return dialog;
+    }));
     EXPECT_EQ(home_.SlotCount(), 1) << "the cancelled dialog added nothing";
 }
 
@@ -253,42 +280,16 @@ TEST_F(ReplicantMenuTest, ExitWhileTheEditorHasADialogOpenCancelsItFirst) {
 TEST_F(ReplicantMenuTest, ExitWhileAPrintPanelIsUpCancelsItAndPrintsNothing) {
     const QString pdf = QString::fromStdString(home_.File("list.pdf"));
     pdf_page::PrintJobsTo(pdf);
-    Choose("Edit");
-    QPointer<platform::Window> editor = platform::Window::FindByTitle("Tocsinet editor");
-    ASSERT_TRUE(editor);
-    bool editorGoneFirst = false;
-    QObject::connect(host_.get(), &platform::DeskbarHost::QuitRequested,
-                     [&] { editorGoneFirst = editor.isNull(); });
     QStringList panels;
-    std::unique_ptr<User> user;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    const bool gone = ExitWhileUp(ReminderListWindow::MSG_REMINDER_PRINT, [&]() -> QWidget* {
         auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!panel || !panel->isVisible() || user) return;
-        poll.stop();
+        if (!panel || !panel->isVisible()) return nullptr;
         panels << panel->metaObject()->className();
-        user = std::make_unique<User>("Exit", "Yes");
-        Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);
+        return panel;
     });
-    poll.start(10);
-    // Should the panel stay up, the test ends it and fails instead of hanging.
-    bool panelOutlivedExit = false;
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [&] {
-        if (auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            panelOutlivedExit = true;
-            panel->reject();
-        }
-    });
-    giveUp.start(4000);
-    editor->PostMessage(platform::Message(ReminderListWindow::MSG_REMINDER_PRINT));
-    const bool quit = test_support::WaitUntil([&] { return quitRequests_ == 1; }, 5000);
     platform::SetPrinterFactory(nullptr);
-    ASSERT_TRUE(quit);
-    EXPECT_EQ(panels, QStringList({"QPageSetupDialog"})) << "the print panel never came";
-    EXPECT_FALSE(panelOutlivedExit);
-    EXPECT_TRUE(editorGoneFirst);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(panels, QStringList({"QPageSetupDialog"}));
     EXPECT_FALSE(QFile::exists(pdf));
 }
 

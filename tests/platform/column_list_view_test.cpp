@@ -250,6 +250,43 @@ TEST_F(ColumnListViewTest, ColumnsKeepTheirMinimumWidthsAndTheLockedColumnStaysF
     EXPECT_EQ(header->visualIndex(0), 0);
 }
 
+TEST_F(ColumnListViewTest, AMergingColumnSharesTheNextColumnsHeaderCell) {
+    list->hide();
+    auto* merged = new ColumnListView(window);
+    merged->setGeometry(0, 0, 400, 300);
+    merged->AddColumn({"", 20, platform::kColumnNotResizable | platform::kColumnLockAtBeginning |
+                                   platform::kColumnMergeWithRight,
+                       20});
+    merged->AddColumn({"Name", 100, platform::kColumnSortable, 50});
+    merged->AddColumn({"Kind", 80, platform::kColumnSortable, 20});
+    merged->SetSortFunction(&TextItem::Compare);
+    for (const char* name : {"b", "c", "a"}) merged->AddItem(new TextItem(name, ""));
+    ShowWindow();
+
+    QHeaderView* header = merged->header();
+    const QImage image = header->viewport()->grab().toImage();
+    auto column = [&](int x) {
+        std::vector<QRgb> pixels;
+        for (int y = 0; y < image.height(); ++y) pixels.push_back(image.pixel(x, y));
+        return pixels;
+    };
+    const int joint = header->sectionViewportPosition(1);  // icon column | "Name"
+    const int rule = header->sectionViewportPosition(2) - 1;  // "Name" | "Kind"
+    EXPECT_EQ(column(joint - 1), column(5)) << "no rule where the icon column ends";
+    EXPECT_EQ(column(joint), column(5));
+    EXPECT_NE(column(rule), column(rule - 3)) << "the next columns keep their rule";
+
+    // A click on the icon column's part of the cell sorts by "Name".
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, header->height() / 2));
+    std::vector<std::string> names;
+    for (int i = 0; i < merged->CountItems(); ++i)
+        names.push_back(static_cast<TextItem*>(merged->ItemAt(i))->texts[0]);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    while (CLVListItem* item = merged->RemoveItem(0)) delete item;
+}
+
 TEST_F(ColumnListViewTest, DoubleClickAndEnterOnTheSelectionInvoke) {
     AddRows({{"a", ""}, {"b", ""}});
     ShowWindow();
