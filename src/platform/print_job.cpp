@@ -18,6 +18,14 @@ PrinterFactory& Factory() {
     return factory;
 }
 
+// Runs a panel modal to its parent window only (the rest of the program carries on); the
+// window whose handler is running takes no messages meanwhile.
+bool RunPanel(QDialog& panel) {
+    if (panel.parentWidget()) panel.setWindowModality(Qt::WindowModal);
+    const CurrentWindowHold hold;
+    return panel.exec() == QDialog::Accepted;
+}
+
 }  // namespace
 
 void SetPrinterFactory(PrinterFactory factory) { Factory() = std::move(factory); }
@@ -29,18 +37,6 @@ PrintJob::PrintJob(const QString& name)
 
 // An uncommitted job's painter ends here, before its printer goes.
 PrintJob::~PrintJob() = default;
-
-namespace {
-
-// Runs a panel modal to its parent window only (the rest of the program carries on); the
-// window whose handler is running takes no messages meanwhile.
-bool RunPanel(QDialog& panel) {
-    if (panel.parentWidget()) panel.setWindowModality(Qt::WindowModal);
-    const CurrentWindowHold hold;
-    return panel.exec() == QDialog::Accepted;
-}
-
-}  // namespace
 
 bool PrintJob::ConfigPage(QWidget* parent) {
     QPageSetupDialog panel(printer_.get(), parent);

@@ -70,15 +70,19 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         window = new RecordingWindow;
-        list = new ColumnListView(window);
-        list->setGeometry(0, 0, 400, 300);
-        list->AddColumn({"", 16, platform::kColumnNotMovable | platform::kColumnNotResizable |
-                                     platform::kColumnLockAtBeginning,
-                         20});
-        list->AddColumn({"Name", 100, platform::kColumnSortable, 50});
-        list->AddColumn({"Kind", 80, platform::kColumnSortable, 20});
-        list->SetSortFunction(&TextItem::Compare);
+        list = MakeList(platform::kColumnNotMovable | platform::kColumnNotResizable |
+                        platform::kColumnLockAtBeginning);
         list->SetInvocationMessage(Message(77));
+    }
+    // A list in the window with an icon column of these flags, "Name" and "Kind".
+    ColumnListView* MakeList(uint32_t iconFlags) {
+        auto* made = new ColumnListView(window);
+        made->setGeometry(0, 0, 400, 300);
+        made->AddColumn({"", 16, iconFlags, 20});
+        made->AddColumn({"Name", 100, platform::kColumnSortable, 50});
+        made->AddColumn({"Kind", 80, platform::kColumnSortable, 20});
+        made->SetSortFunction(&TextItem::Compare);
+        return made;
     }
     void TearDown() override {
         while (CLVListItem* item = list->RemoveItem(0)) delete item;
@@ -252,14 +256,9 @@ TEST_F(ColumnListViewTest, ColumnsKeepTheirMinimumWidthsAndTheLockedColumnStaysF
 
 TEST_F(ColumnListViewTest, AMergingColumnSharesTheNextColumnsHeaderCell) {
     list->hide();
-    auto* merged = new ColumnListView(window);
-    merged->setGeometry(0, 0, 400, 300);
-    merged->AddColumn({"", 20, platform::kColumnNotResizable | platform::kColumnLockAtBeginning |
-                                   platform::kColumnMergeWithRight,
-                       20});
-    merged->AddColumn({"Name", 100, platform::kColumnSortable, 50});
-    merged->AddColumn({"Kind", 80, platform::kColumnSortable, 20});
-    merged->SetSortFunction(&TextItem::Compare);
+    ColumnListView* merged = MakeList(platform::kColumnNotResizable |
+                                      platform::kColumnLockAtBeginning |
+                                      platform::kColumnMergeWithRight);
     for (const char* name : {"b", "c", "a"}) merged->AddItem(new TextItem(name, ""));
     ShowWindow();
 
