@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit, widget and end-to-end tests, the same
 # unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# run of each fuzzer.
+# run of each fuzzer. Ends with one line counting the tests that passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+passed=0
+
+# Runs ctest on a build directory and adds its test count to passed; any failure stops
+# the script.
+run_ctest() {
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" | tee "$log"
+  passed=$((passed + $(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -n1)))
+  rm -f "$log"
+}
 
 scripts/build.sh
 echo "== tests"
-ctest --test-dir build --output-on-failure -j "$jobs"
+run_ctest build
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTOCSINET_SANITIZE=ON -DTOCSINET_GUI=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-sanitize
 
-if [ -x scripts/fuzz.sh ]; then
-  echo "== fuzzing"
-  scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
-fi
+echo "== fuzzing"
+scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+
+echo "tests: $passed passed, 0 failed"

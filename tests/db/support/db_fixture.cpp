@@ -11,14 +11,14 @@
 
 namespace dbtest {
 
-std::vector<COLUMN_ENTRY> MakeColumns(std::initializer_list<ColumnSpec> specs) {
+std::vector<COLUMN_ENTRY> MakeColumns(std::initializer_list<ColumnDef> defs) {
     std::vector<COLUMN_ENTRY> columns;
-    for (const ColumnSpec& spec : specs) {
+    for (const ColumnDef& def : defs) {
         COLUMN_ENTRY column{};
-        std::snprintf(column.Name, sizeof column.Name, "%s", spec.name);
-        column.Type = static_cast<int8_t>(spec.type);
-        column.Length = static_cast<int16_t>(spec.length);
-        column.Decimals = spec.decimals;
+        std::snprintf(column.Name, sizeof column.Name, "%s", def.name);
+        column.Type = static_cast<int8_t>(def.type);
+        column.Length = static_cast<int16_t>(def.length);
+        column.Decimals = def.decimals;
         columns.push_back(column);
     }
     return columns;

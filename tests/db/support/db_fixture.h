@@ -20,13 +20,13 @@ namespace dbtest {
 using ::TempDir;
 
 // One column as a test writes it; Length -1 asks Create for the type's default width.
-struct ColumnSpec {
+struct ColumnDef {
     const char* name;
     int type;
     int length;
     int decimals = 0;
 };
-std::vector<COLUMN_ENTRY> MakeColumns(std::initializer_list<ColumnSpec> specs);
+std::vector<COLUMN_ENTRY> MakeColumns(std::initializer_list<ColumnDef> defs);
 
 // The reminders layout: "Frequency" DB_CHAR 1, "Message" DB_STRING 128, "Date" DB_DATE 4,
 // "Time" DB_TIME 3, "RepeatDay" DB_CHAR 1, "LastDayDone" DB_CHAR 1 (RecordSize 139).
