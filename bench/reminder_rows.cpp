@@ -74,7 +74,8 @@ int CreateReminderFile(const char* path, const REMINDER_DATA* rows, long count) 
     DATABASE db;
     if (CreateRemindersDatabase(&db, path, nullptr) != 0) return -1;
     db.SetImmediateHeaderWrite(0);
-    for (long i = 0; i < count; ++i) db.Append(&rows[i]);
+    for (long i = 0; i < count; ++i)
+        if (db.Append(&rows[i]) < 0) return -1;
     db.SetImmediateHeaderWrite(1);
     return 0;
 }

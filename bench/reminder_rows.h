@@ -17,6 +17,7 @@ std::vector<REMINDER_DATA> MakeReminders(long count);  // records 0..count-1
 // readers that saw the same records give the same value.
 long ReminderChecksum(const REMINDER_DATA& data);
 
-// Creates path with the reminders layout (reminders_layout.h) holding the rows, appended with the header
-// write off and the header written once at the end. 0, or -1 when the store refuses.
+// Creates path with the reminders layout (reminders_layout.h) holding the rows, appended
+// with the header write off and the header written once at the end. 0, or -1 when the
+// store refuses the file or a record.
 int CreateReminderFile(const char* path, const REMINDER_DATA* rows, long count);

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     db.QueryRefresh();
 
     db.QueryUpdate(update.c_str());
-    char name[32], op[32], value[32];
+    char name[DATABASE::QueryPartSize], op[DATABASE::QueryPartSize], value[DATABASE::QueryPartSize];
     if (db.ParseQueryStatement(update.c_str(), name, op, value) == 0) {
         const long before = CountWalk(db);
         if (db.SortBy(name, 0) == 0) CheckSorted(db, name, before);

@@ -2,9 +2,9 @@
 //
 // The compacted copy goes to name.new beside the database, every write checked, and is
 // synced to disk. Then the database is hard-linked to name.bak (where the file system
-// has hard links) and name.new is renamed over the database name: one atomic step, so the name always holds a complete file, the
-// old one or the new one. The directory is synced, the backup removed and the new file
-// opened. Any failure up to the rename leaves the database untouched and open and removes
+// has hard links) and name.new is renamed over the database name: one atomic step, so
+// the name always holds a complete file, the old one or the new one. The directory is
+// synced, the backup removed and the new file opened. Any failure up to the rename leaves the database untouched and open and removes
 // name.new.
 #include <sys/stat.h>
 

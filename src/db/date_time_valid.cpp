@@ -11,7 +11,7 @@ int DaysInMonth(int month, int year) {
     return month == 2 && IsLeapYear(year) ? 29 : days_per_month[month - 1];
 }
 
-// Floor division and the non-negative remainder, for a positive divisor.
+// Floor division (rounding toward minus infinity), for a positive divisor.
 int FloorDiv(int value, int divisor) {
     int quotient = value / divisor;
     return value % divisor < 0 ? quotient - 1 : quotient;

@@ -4,6 +4,7 @@
 
 #include "reminders/reminder_due.h"
 #include "reminders/reminder_message.h"
+#include "reminders/reminder_text.h"
 #include "reminders/reminders_layout.h"
 
 long ScanReminders(DATABASE* database, const struct tm* now, const ReminderFiredCallback& onFired) {

@@ -8,7 +8,6 @@
 
 #include "db/database.h"
 #include "reminders/reminder_data.h"
-#include "reminders/reminder_text.h"
 
 // Called once per fired reminder with its record number, the record with its new marker
 // (its Message NUL-terminated within the field; the file keeps the bytes it had) and the

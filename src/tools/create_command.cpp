@@ -1,5 +1,5 @@
 // tocsinet-db create: a new, empty store file, the reminders layout or given columns.
-#include <cstdio>
+#include <cstdint>
 
 #include "reminders/reminders_layout.h"
 #include "tools/column_args.h"

@@ -18,4 +18,3 @@ struct FileStamp {
 FileStamp GetFileStamp(const char* path);
 
 bool operator==(const FileStamp& a, const FileStamp& b);
-inline bool operator!=(const FileStamp& a, const FileStamp& b) { return !(a == b); }

@@ -107,6 +107,11 @@ bool Rewrite(FILE* in, FILE* out, const char* header, const char* key, const cha
     return putEntry();
 }
 
+// A colour as the settings file holds it: "red green blue" in decimal.
+void FormatColor(rgb_color color, char (&text)[16]) {
+    std::snprintf(text, sizeof text, "%d %d %d", color.red, color.green, color.blue);
+}
+
 // Flushes a finished rename to disk; the settings are already in place if this fails.
 void SyncDirectory(const char* dir) {
     int fd = open(dir, O_RDONLY | O_DIRECTORY);
@@ -161,8 +166,7 @@ int INI_FILE::ReadInt(const char* section, const char* key, int defaultValue) {
 rgb_color INI_FILE::ReadColor(const char* section, const char* key, rgb_color defaultValue) {
     char defaultText[16];
     char text[16];
-    std::snprintf(defaultText, sizeof defaultText, "%d %d %d", defaultValue.red,
-                  defaultValue.green, defaultValue.blue);
+    FormatColor(defaultValue, defaultText);
     ReadString(section, key, defaultText, text, sizeof text);
     uint8_t components[3] = {defaultValue.red, defaultValue.green, defaultValue.blue};
     const char* p = text;
@@ -228,6 +232,6 @@ int INI_FILE::WriteInt(const char* section, const char* key, int value) {
 
 int INI_FILE::WriteColor(const char* section, const char* key, rgb_color value) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d %d %d", value.red, value.green, value.blue);
+    FormatColor(value, text);
     return WriteString(section, key, text);
 }

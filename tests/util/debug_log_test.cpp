@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -18,21 +18,19 @@ std::string ReadAll(const std::string& path) {
 }
 
 TEST(DebugLog, AppendsLinesAndClears) {
-    char path[] = "/tmp/debug_log_testXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string path = dir.File("debug.log");
 
-    EXPECT_EQ(PrintDebugStatement("first", path), 0);
-    EXPECT_EQ(PrintDebugStatement("second line", path), 0);
+    EXPECT_EQ(PrintDebugStatement("first", path.c_str()), 0);  // creates the file
+    EXPECT_EQ(PrintDebugStatement("second line", path.c_str()), 0);
     EXPECT_EQ(ReadAll(path), "first\nsecond line\n");
-    EXPECT_EQ(PrintDebugStatement("CLEAR", path), 0);
+    EXPECT_EQ(PrintDebugStatement("CLEAR", path.c_str()), 0);
     EXPECT_EQ(ReadAll(path), "");
-    EXPECT_EQ(PrintDebugStatement("clear", path), 0);  // only the exact word empties
+    EXPECT_EQ(PrintDebugStatement("clear", path.c_str()), 0);  // only the exact word empties
     EXPECT_EQ(ReadAll(path), "clear\n");
-    std::remove(path);
 
-    EXPECT_EQ(PrintDebugStatement("x", "/nonexistent-dir/debug.log"), -1);
+    EXPECT_EQ(PrintDebugStatement("x", dir.File("missing-dir/debug.log").c_str()), -1);
 }
 
 }  // namespace

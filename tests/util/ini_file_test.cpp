@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,7 +13,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <set>
@@ -23,16 +24,7 @@ namespace {
 // A fresh directory holding the settings file "Tocsinet.ini".
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ini_file_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = dir_ + "/Tocsinet.ini";
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
     void Put(const std::string& content) const { PutAt(path_, content); }
     static void PutAt(const std::string& path, const std::string& content) {
@@ -60,8 +52,9 @@ protected:
         return out;
     }
 
-    std::string dir_;
-    std::string path_;
+    TempDir temp_;
+    std::string dir_ = temp_.Path();
+    std::string path_ = temp_.File("Tocsinet.ini");
 };
 
 TEST_F(IniFileTest, ReadStringMatchesSectionsAndKeysExactly) {

@@ -17,8 +17,6 @@
 
 namespace dbtest {
 
-using ::TempDir;
-
 // One column as a test writes it; Length -1 asks Create for the type's default width.
 struct ColumnDef {
     const char* name;
