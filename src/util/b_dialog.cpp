@@ -145,6 +145,11 @@ void BDialog::keyPressEvent(QKeyEvent* event) {
         OkButton->click();
         return;
     }
+    // Escape presses "Cancel", when the dialog has one.
+    if (event->key() == Qt::Key_Escape && CancelButton && CancelButton->isEnabled()) {
+        CancelButton->click();
+        return;
+    }
     platform::Window::keyPressEvent(event);
 }
 

@@ -217,6 +217,36 @@ TEST_F(BDialogTest, EnterPressesOk) {
     test_support::ProcessPending();
 }
 
+TEST_F(BDialogTest, EscapePressesCancel) {
+    auto* dialog = new TestDialog;
+    QPointer<TestDialog> alive(dialog);
+    uint32_t result = RunModal(dialog, [](TestDialog* d) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(d->edit, &escape);  // the text box passes Escape on
+        QPointer<TestDialog> still(d);
+        QTimer::singleShot(0, [still] {
+            if (still && still->isVisible()) Post(still, DIALOG_OK);  // Escape did nothing
+        });
+    });
+    EXPECT_EQ(result, DIALOG_CANCEL);
+    EXPECT_TRUE(WaitUntil([&] { return alive.isNull(); }));
+
+    // Without a Cancel button Escape leaves the dialog open.
+    auto* okOnly = new TestDialog(DIALOG_OK_BUTTON);
+    bool openAfterEscape = false;
+    result = RunModal(okOnly, [&](TestDialog* d) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(d->edit, &escape);
+        QTimer::singleShot(0, [&, d] {
+            openAfterEscape = d->isVisible();
+            Post(d, DIALOG_OK);
+        });
+    });
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_EQ(result, DIALOG_OK);
+    test_support::ProcessPending();
+}
+
 TEST_F(BDialogTest, ResultSurvivesTheDialogBeingDestroyedDuringTheRun) {
     auto* dialog = new TestDialog;
     EXPECT_EQ(RunModal(dialog, [](TestDialog* d) { delete d; }), DIALOG_CANCEL);
