@@ -1,5 +1,5 @@
 // The one QApplication of a GUI test executable, made on first use (the tests run on the
-// offscreen platform), and a wait that keeps the event loop turning.
+// offscreen platform, without the machine's printers), and a wait that keeps the event loop turning.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,10 @@ inline QApplication& GuiApplication() {
     static int argc = 1;
     static char name[] = "tocsinet_gui_tests";
     static char* argv[] = {name, nullptr};
+    // The printing tests print to PDF files: the machine's CUPS printers stay out of the
+    // print panels, so the tests see the same choices everywhere.
+    static bool noPrinters = qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+    (void)noPrinters;
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
