@@ -5,13 +5,13 @@
 #include "editor/support/editor_fixture.h"
 #include "platform/column_list_view.h"
 #include "platform/print_job.h"
+#include "platform/support/url_opener.h"
 #include "platform/system_colors.h"
 #include "print/support/modal_answer.h"
 #include "print/support/pdf_page.h"
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -31,18 +31,7 @@ using editor_test::Reminder;
 using test_support::ProcessPending;
 using test_support::WaitUntil;
 
-// Takes the place of the desktop's file opener while a test runs.
-class Opener : public QObject {
-    Q_OBJECT
-
-public:
-    Opener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~Opener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-
-public slots:
-    void Open(const QUrl& url) { opened << url; }
-};
+using test_support::UrlOpener;
 
 class EditorCommandsTest : public test_support::GuiTest {
 protected:
@@ -187,7 +176,7 @@ TEST_F(EditorCommandsTest, IncrYearsTurnsTheFiredReminderGreenOnceTheDialogClose
 }
 
 TEST_F(EditorCommandsTest, HelpOpensThePageBesideTheProgram) {
-    Opener opener;
+    UrlOpener opener;
     Command(ReminderListWindow::MSG_HELP);  // no page there yet: nothing opens, nothing is said
     EXPECT_TRUE(opener.opened.isEmpty());
 
@@ -220,4 +209,3 @@ TEST(HelpPage, IsSelfContained) {
 
 }  // namespace
 
-#include "editor_commands_test.moc"

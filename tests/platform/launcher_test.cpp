@@ -1,8 +1,8 @@
 #include "platform/launcher.h"
 
 #include "platform/support/gui_application.h"
+#include "platform/support/url_opener.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,18 +10,7 @@
 
 namespace {
 
-// Takes the place of the desktop's file opener while a test runs.
-class Opener : public QObject {
-    Q_OBJECT
-
-public:
-    Opener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~Opener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-
-public slots:
-    void Open(const QUrl& url) { opened << url; }
-};
+using test_support::UrlOpener;
 
 class LauncherTest : public test_support::GuiTest {
 protected:
@@ -33,7 +22,7 @@ TEST_F(LauncherTest, OpensAnExistingFileByItsCleanUrl) {
     QFile page(dir_.filePath(QStringLiteral("help/Tocsinet.html")));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
-    Opener opener;
+    UrlOpener opener;
     // The path as the tray program forms it, with a doubled slash.
     EXPECT_TRUE(platform::LaunchDocument(dir_.path() + QStringLiteral("//help/Tocsinet.html")));
     ASSERT_EQ(opener.opened.size(), 1);
@@ -41,7 +30,7 @@ TEST_F(LauncherTest, OpensAnExistingFileByItsCleanUrl) {
 }
 
 TEST_F(LauncherTest, OpensNothingThatIsNoFile) {
-    Opener opener;
+    UrlOpener opener;
     EXPECT_FALSE(platform::LaunchDocument(dir_.filePath(QStringLiteral("missing.html"))));
     EXPECT_FALSE(platform::LaunchDocument(dir_.path()));
     EXPECT_FALSE(platform::LaunchDocument(QString()));
@@ -50,4 +39,3 @@ TEST_F(LauncherTest, OpensNothingThatIsNoFile) {
 
 }  // namespace
 
-#include "launcher_test.moc"
