@@ -4,7 +4,7 @@
 # ratios. Arguments go to the benchmark program (for example --benchmark_repetitions=5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --test
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release \
   -DTOCSINET_BENCH=ON -DTOCSINET_GUI=OFF -DTOCSINET_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)" --target tocsinet_bench

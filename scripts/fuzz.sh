@@ -10,7 +10,7 @@ seconds=${1:-30}
 harnesses=(open_walk query load)
 build=build-fuzz
 
-scripts/deps.sh
+scripts/deps.sh --test
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOCSINET_FUZZ=ON -DTOCSINET_GUI=OFF -DTOCSINET_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${harnesses[@]/#/fuzz_}"

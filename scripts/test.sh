@@ -17,6 +17,7 @@ run_ctest() {
   rm -f "$log"
 }
 
+scripts/deps.sh --test
 scripts/build.sh
 echo "== tests"
 run_ctest build
