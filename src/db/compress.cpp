@@ -1,11 +1,17 @@
 // DATABASE::Compress: rewrites the database file without its deleted records.
 //
-// The compacted copy goes to name.new beside the database, every write checked, and is
-// synced to disk. Then the database is hard-linked to name.bak (where the file system
-// has hard links) and name.new is renamed over the database name: one atomic step, so
-// the name always holds a complete file, the old one or the new one. The directory is
-// synced, the backup removed and the new file opened. Any failure up to the rename leaves the database untouched and open and removes
-// name.new.
+// The compacted copy goes to a new file "NAME.new.XXXXXX" beside the database NAME (made
+// with exclusive creation, so no planted file or link is ever written through, and named
+// after the whole file name, so no other database shares it), every write checked, given
+// the database's owner and permission bits, and synced to disk. Then the database is
+// hard-linked to a new "NAME.bak.XXXXXX" (where the file system has hard links) and the
+// copy is renamed over the database name: one atomic step, so the name always holds a
+// complete file, the old one or the new one. The directory is synced, the backup removed
+// and the new file opened. Any failure up to the rename leaves the database untouched and
+// open and removes the copy. Copies and backups that an interrupted run left behind are
+// removed at the next run.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,27 +22,63 @@
 
 #include "db/database.h"
 #include "db/file_ops.h"
-#include "util/path_helpers.h"
 
 namespace {
 
 // The file is copied through a buffer of about this size.
 constexpr size_t COMPRESS_BUFFER_BYTES = 1024 * 1024;
+constexpr char TEMP_INFIX[] = ".new.";
+constexpr char BACKUP_INFIX[] = ".bak.";
 
-// "dir/name.new" and "dir/name.bak" for the database "dir/name.ext".
+// The directory of the database and the templates of its copy and backup.
 struct COMPRESS_PATHS {
     char Dir[DB_MAX_PATH];
+    const char* Name;  // the last component of the database path
     char Temp[DB_MAX_PATH];
     char Backup[DB_MAX_PATH];
 };
 
+bool MakeTemplate(char* out, const char* fileName, const char* infix) {
+    const int length = std::snprintf(out, DB_MAX_PATH, "%s%s%.*s", fileName, infix, UNIQUE_SUFFIX_LENGTH, "XXXXXXXX");
+    return length > 0 && length < DB_MAX_PATH;
+}
+
 bool MakeCompressPaths(const char* fileName, COMPRESS_PATHS* paths) {
-    char name[DB_MAX_PATH], ext[DB_MAX_PATH];
-    if (_splitpath(fileName, paths->Dir, sizeof paths->Dir, name, sizeof name, ext, sizeof ext) != 0) return false;
-    // A database named *.new or *.bak would be overwritten by its own copy or backup.
-    if (std::strcmp(ext, "new") == 0 || std::strcmp(ext, "bak") == 0) return false;
-    return _makepath(paths->Temp, sizeof paths->Temp, paths->Dir, name, "new") == 0 &&
-           _makepath(paths->Backup, sizeof paths->Backup, paths->Dir, name, "bak") == 0;
+    const char* slash = std::strrchr(fileName, '/');
+    paths->Name = slash != nullptr ? slash + 1 : fileName;
+    if (paths->Name[0] == '\0') return false;
+    if (slash == nullptr) {
+        std::strcpy(paths->Dir, ".");
+    } else if (slash == fileName) {
+        std::strcpy(paths->Dir, "/");
+    } else {
+        const size_t length = size_t(slash - fileName);
+        std::memcpy(paths->Dir, fileName, length);
+        paths->Dir[length] = '\0';
+    }
+    return MakeTemplate(paths->Temp, fileName, TEMP_INFIX) && MakeTemplate(paths->Backup, fileName, BACKUP_INFIX);
+}
+
+// Removes the copies and backups of earlier runs on this database: regular files (links
+// are left alone) of the database's owner named "NAME.new.XXXXXX" or "NAME.bak.XXXXXX".
+// A leftover that cannot be removed is no reason to stop.
+void RemoveLeftovers(const COMPRESS_PATHS& paths, unsigned owner) {
+    char tempStem[DB_MAX_PATH], backupStem[DB_MAX_PATH];
+    std::snprintf(tempStem, sizeof tempStem, "%s%s", paths.Name, TEMP_INFIX);
+    std::snprintf(backupStem, sizeof backupStem, "%s%s", paths.Name, BACKUP_INFIX);
+    DIR* dir = opendir(paths.Dir);
+    if (dir == nullptr) return;
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (!HasUniqueSuffix(entry->d_name, tempStem) && !HasUniqueSuffix(entry->d_name, backupStem)) continue;
+        struct stat info;
+        if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != owner) continue;
+        char path[DB_MAX_PATH];
+        const int length = std::snprintf(path, sizeof path, "%s/%s", paths.Dir, entry->d_name);
+        if (length > 0 && length < int(sizeof path)) GetFileOps().Remove(path);
+    }
+    closedir(dir);
 }
 
 // Link failures that mean the file system has no hard links, not that the link failed.
@@ -106,31 +148,37 @@ int DATABASE::Compress(int /*unused*/) {
     // Appended records still in the stream's buffer belong to what is copied.
     if (!FlushFile()) return SetError(2707);
     struct stat info;
-    const unsigned mode = fstat(fileno(DbFile), &info) == 0 ? unsigned(info.st_mode & 07777) : 0600;
+    if (fstat(fileno(DbFile), &info) != 0) return SetError(2707);
+    RemoveLeftovers(paths, info.st_uid);
 
     const FILE_OPS& ops = GetFileOps();
-    const int fd = ops.Create(paths.Temp, mode);
+    const int fd = ops.CreateUnique(paths.Temp);
     if (fd < 0) return SetError(2705);
-    int code = WriteCompressedCopy(fd);
+    // Run by another user (root), the new file must still be the database owner's.
+    int code = ops.Own(fd, info.st_uid, info.st_gid, info.st_mode) == 0 ? WriteCompressedCopy(fd) : 2705;
     if (ops.Close(fd) != 0 && code == 0) code = 2706;
-    if (code == 0 && ops.Remove(paths.Backup) != 0 && errno != ENOENT) code = 2704;
     // A file system without hard links (FAT, some network shares) gets no backup: the
     // rename alone still replaces the database in one step.
-    if (code == 0 && ops.Link(FileName, paths.Backup) != 0 && !HardLinksUnsupported(errno)) code = 2702;
-    if (code == 0 && ops.Rename(paths.Temp, FileName) != 0) {
-        ops.Remove(paths.Backup);
-        code = 2703;
+    bool backedUp = false;
+    if (code == 0) {
+        if (ops.LinkUnique(FileName, paths.Backup) == 0) {
+            backedUp = true;
+        } else if (!HardLinksUnsupported(errno)) {
+            code = 2702;
+        }
     }
+    if (code == 0 && ops.Rename(paths.Temp, FileName) != 0) code = 2703;
     if (code != 0) {
+        if (backedUp) ops.Remove(paths.Backup);
         ops.Remove(paths.Temp);
         return SetError(code);
     }
 
     // The compacted file holds the database name now. Until its new entry is known to be
     // on disk the backup stays.
-    if (ops.SyncDirectory(paths.Dir[0] != '\0' ? paths.Dir : "/") != 0) {
+    if (ops.SyncDirectory(paths.Dir) != 0) {
         code = 2703;
-    } else if (ops.Remove(paths.Backup) != 0 && errno != ENOENT) {
+    } else if (backedUp && ops.Remove(paths.Backup) != 0 && errno != ENOENT) {
         code = 2704;
     }
 

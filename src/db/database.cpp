@@ -2,6 +2,7 @@
 // marks, the read cache and the last error.
 #include "db/database.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,9 +198,16 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
     if (buffers.record == nullptr) return SetError(1106);
     if (!buffers.AllocateFold(LongestColumn(buffers.columns, numColumns))) return SetError(1108);
 
-    // Exclusive creation: a file that appeared since the test above is left alone.
-    FILE* file = std::fopen(path, "wb+x");
-    if (file == nullptr) return SetError(errno == EEXIST ? 1102 : 1103);
+    // Exclusive creation: a file (or link) that appeared since the test above is left
+    // alone. Reminders are private: the new file is its owner's alone, whatever the umask.
+    const int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return SetError(errno == EEXIST ? 1102 : 1103);
+    FILE* file = fdopen(fd, "wb+");
+    if (file == nullptr) {
+        close(fd);
+        std::remove(path);
+        return SetError(1103);
+    }
     std::setvbuf(file, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
     const size_t tableSize = size_t(COLUMN_SIZE) * size_t(numColumns);
     const bool written = std::fwrite(&header, sizeof header, 1, file) == 1 &&

@@ -21,7 +21,8 @@ public:
     DATABASE& operator=(const DATABASE&) = delete;
 
     // File and record access.
-    // Create makes a new, empty file and keeps it open. It refuses (1103) a path of
+    // Create makes a new, empty file, readable and writable by its owner alone (0600),
+    // and keeps it open; it never replaces a file or follows a link (1102). It refuses (1103) a path of
     // DB_MAX_PATH characters or more, a file it cannot create and a column table it cannot
     // hold (a negative width after defaults, slots above 32767 bytes); the object is then
     // left as it was. Names and the description are cut to 31 characters.

@@ -2,24 +2,74 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-int CreateFile(const char* path, unsigned mode) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
-    // The umask must not change the bits: the file takes the place of one that has them.
-    if (fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0) {
-        int error = errno;
-        close(fd);
-        unlink(path);
-        errno = error;
-        return -1;
+constexpr char SUFFIX_CHARACTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int SUFFIX_CHOICES = sizeof SUFFIX_CHARACTERS - 1;
+// Names tried before giving up: a clash is already unlikely at the first.
+constexpr int UNIQUE_ATTEMPTS = 100;
+
+// Replaces the template's trailing XXXXXX with random suffix characters; false when the
+// template does not end so.
+bool FillSuffix(char* pathTemplate) {
+    const size_t length = std::strlen(pathTemplate);
+    if (length < size_t(UNIQUE_SUFFIX_LENGTH)) return false;
+    char* suffix = pathTemplate + length - UNIQUE_SUFFIX_LENGTH;
+    for (int i = 0; i < UNIQUE_SUFFIX_LENGTH; ++i)
+        if (suffix[i] != 'X') return false;
+    unsigned char random[UNIQUE_SUFFIX_LENGTH];
+    if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+        // No random source: the clock and the process still make clashes rare, and
+        // exclusive creation makes them harmless.
+        uint64_t mix = uint64_t(getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(clock());
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        mix ^= uint64_t(now.tv_nsec) << 17;
+        for (unsigned char& byte : random) {
+            byte = static_cast<unsigned char>(mix);
+            mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+        }
     }
-    return fd;
+    for (int i = 0; i < UNIQUE_SUFFIX_LENGTH; ++i) suffix[i] = SUFFIX_CHARACTERS[random[i] % SUFFIX_CHOICES];
+    return true;
+}
+
+// Runs make on fresh names from pathTemplate until it succeeds or fails otherwise than
+// by a clash; the template's X are restored for each try.
+template <typename Make>
+int WithUniqueName(char* pathTemplate, Make make) {
+    const size_t length = std::strlen(pathTemplate);
+    for (int attempt = 0; attempt < UNIQUE_ATTEMPTS; ++attempt) {
+        if (attempt > 0) std::memset(pathTemplate + length - UNIQUE_SUFFIX_LENGTH, 'X', UNIQUE_SUFFIX_LENGTH);
+        if (!FillSuffix(pathTemplate)) {
+            errno = EINVAL;
+            return -1;
+        }
+        const int result = make(pathTemplate);
+        if (result >= 0 || errno != EEXIST) return result;
+    }
+    return -1;
+}
+
+int CreateUniqueFile(char* pathTemplate) {
+    return WithUniqueName(pathTemplate, [](const char* path) {
+        return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    });
+}
+
+int OwnFile(int fd, unsigned owner, unsigned group, unsigned mode) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return -1;
+    // The owner first: a change of owner clears set-id bits.
+    if ((info.st_uid != owner || info.st_gid != group) && fchown(fd, uid_t(owner), gid_t(group)) != 0) return -1;
+    return fchmod(fd, static_cast<mode_t>(mode & 07777));
 }
 
 // Goes on after short writes and interruptions.
@@ -54,7 +104,9 @@ int CloseFile(int fd) { return close(fd); }
 
 int RenameFile(const char* from, const char* to) { return rename(from, to); }
 
-int LinkFile(const char* existing, const char* newName) { return link(existing, newName); }
+int LinkUnique(const char* existing, char* pathTemplate) {
+    return WithUniqueName(pathTemplate, [existing](const char* path) { return link(existing, path); });
+}
 
 int RemoveFile(const char* path) { return unlink(path); }
 
@@ -73,8 +125,8 @@ const FILE_OPS* current = &SystemFileOps;
 
 }  // namespace
 
-const FILE_OPS SystemFileOps = {CreateFile, WriteParts, SyncFile,   CloseFile,
-                                RenameFile, LinkFile,   RemoveFile, SyncDirectory};
+const FILE_OPS SystemFileOps = {CreateUniqueFile, OwnFile,    WriteParts, SyncFile,     CloseFile,
+                                RenameFile,       LinkUnique, RemoveFile, SyncDirectory};
 
 const FILE_OPS& GetFileOps() { return *current; }
 
@@ -87,4 +139,14 @@ const FILE_OPS* SetFileOps(const FILE_OPS* ops) {
     const FILE_OPS* previous = current;
     current = ops ? ops : &SystemFileOps;
     return previous;
+}
+
+bool HasUniqueSuffix(const char* name, const char* stem) {
+    const size_t stemLength = std::strlen(stem);
+    if (std::strncmp(name, stem, stemLength) != 0) return false;
+    const char* suffix = name + stemLength;
+    if (std::strlen(suffix) != size_t(UNIQUE_SUFFIX_LENGTH)) return false;
+    for (; *suffix != '\0'; ++suffix)
+        if (std::strchr(SUFFIX_CHARACTERS, *suffix) == nullptr) return false;
+    return true;
 }

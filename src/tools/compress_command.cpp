@@ -17,7 +17,8 @@ const Command kCompressCommand = {
     "compress",
     "  tocsinet-db compress FILE\n"
     "Rewrites FILE without its deleted records; the others are renumbered from 0.\n"
-    "Works through NAME.new and NAME.bak beside the file.\n",
+    "Works through new files NAME.new.XXXXXX and NAME.bak.XXXXXX beside the file\n"
+    "and keeps its owner and permissions.\n",
     {},
     1,
     1,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -270,9 +271,9 @@ TEST_F(DeskbarViewTest, AMissingOrDamagedDatabaseHoldsNoReminders) {
             view.Pulse();
             EXPECT_TRUE(AlertWindows().isEmpty());
         }
-        for (const char* left : {"Tocsinet.new", "Tocsinet.bak"}) {
-            EXPECT_FALSE(QFile::exists(QString::fromStdString(home.File(left)))) << left;
-        }
+        EXPECT_TRUE(QDir(QString::fromStdString(home.Dir()))
+                        .entryList({"Tocsinet.db.new.*", "Tocsinet.db.bak.*"}, QDir::System | QDir::Files)
+                        .isEmpty());
         if (!content) {
             EXPECT_FALSE(QFile::exists(QString::fromStdString(home.File("Tocsinet.db"))))
                 << "the reminders file is never created";

@@ -209,7 +209,7 @@ TEST_F(EndToEndTest, TheHostEndsInOrderOnTerminationSignals) {
         ASSERT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
         EXPECT_EQ(Slots(), 1) << "the view's destructor compacted the file";
         EXPECT_STREQ(Record(0).Message, "Stand-up");
-        EXPECT_FALSE(QFile::exists(home_.filePath("Tocsinet.new")));
+        EXPECT_TRUE(QDir(home_.path()).entryList({"Tocsinet.db.new.*", "Tocsinet.db.bak.*"}).isEmpty());
 
         ASSERT_EQ(Tool({"add", "Tocsinet.db", "--daily", "23:59", "Deleted"}), 0);
         ASSERT_EQ(Tool({"delete", "Tocsinet.db", "1"}), 0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/database.h"
@@ -24,6 +25,13 @@ T At(const std::string& bytes, size_t offset) {
     T value;
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // What Compress must turn the file bytes into: the header with the kept count and no
@@ -61,8 +69,6 @@ protected:
         db.SetImmediateHeaderWrite(1);
     }
 
-    std::string Temp() const { return dir.File("store.new"); }
-    std::string Backup() const { return dir.File("store.bak"); }
 
     DATABASE db;
 };
@@ -72,15 +78,14 @@ protected:
 TEST_F(CompressTest, DropsDeletedRecordsAndRenumbersTheRest) {
     Fill(5, {1, 3});
     ASSERT_EQ(db.Lock(4), 0);
-    WriteFileBytes(Backup(), "an old backup");
+    WriteFileBytes(dir.File("store.db.bak.OLDRUN"), "an old backup");
     const std::string expected = Compacted(ReadFileBytes(path));
 
     ASSERT_EQ(db.Compress(0), 0);
     const std::string file = ReadFileBytes(path);
     EXPECT_EQ(file, expected);
     EXPECT_EQ(file.size(), 52u + 44u * 7 + 3u * 39);
-    EXPECT_FALSE(FileExists(Temp()));
-    EXPECT_FALSE(FileExists(Backup()));
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"store.db"});
 
     // The object holds the new file: three records, 0 to 2 in their old order, no lock.
     DATABASE_HEADER header;
@@ -159,27 +164,13 @@ TEST_F(CompressTest, SlotsTheFileDoesNotHoldAreNotInvented) {
     EXPECT_EQ(ReadFileBytes(path).size(), 52u + 44u * 7 + 39u);
 }
 
-TEST_F(CompressTest, RefusesWithoutAnOpenFileOrWhereTheCopyWouldHitTheDatabase) {
+TEST_F(CompressTest, RefusesWithoutAnOpenFile) {
     DATABASE closed;
     EXPECT_EQ(closed.Compress(0), -1);
     EXPECT_EQ(closed.GetLastError(nullptr), 2707);
     DATABASE missing(dir.File("missing.db").c_str());
     EXPECT_EQ(missing.Compress(0), -1);
     EXPECT_EQ(missing.GetLastError(nullptr), 2707);
-
-    // A database named *.new would be overwritten by its own copy, *.bak by its backup.
-    for (const char* name : {"store.new", "store.bak"}) {
-        SCOPED_TRACE(name);
-        DATABASE odd;
-        ASSERT_EQ(CreateStore(odd, dir.File(name), MixedColumns()), 0);
-        const MIXED_RECORD record = MakeMixed("x", 1, 1, 1, 1, 2000, 1, 1, 0, 0, 0);
-        ASSERT_EQ(odd.Append(&record), 0);
-        const std::string before = ReadFileBytes(dir.File(name));
-        EXPECT_EQ(odd.Compress(0), -1);
-        EXPECT_EQ(odd.GetLastError(nullptr), 2705);
-        EXPECT_EQ(ReadFileBytes(dir.File(name)), before);
-        EXPECT_EQ(odd.GetNumberOfActiveRecords(), 1);
-    }
 }
 
 namespace {
@@ -187,51 +178,47 @@ namespace {
 // The temporary and backup paths that Compress uses, as its file calls see them.
 std::string createdPath, linkedPath;
 const FILE_OPS RecordingOps = {
-    [](const char* path, unsigned mode) {
+    [](char* path) {
+        const int fd = SystemFileOps.CreateUnique(path);
         createdPath = path;
-        return SystemFileOps.Create(path, mode);
+        return fd;
     },
-    SystemFileOps.Write, SystemFileOps.Sync, SystemFileOps.Close, SystemFileOps.Rename,
-    [](const char* existing, const char* name) {
-        linkedPath = name;
-        return SystemFileOps.Link(existing, name);
+    SystemFileOps.Own, SystemFileOps.Write, SystemFileOps.Sync, SystemFileOps.Close, SystemFileOps.Rename,
+    [](const char* existing, char* path) {
+        const int result = SystemFileOps.LinkUnique(existing, path);
+        linkedPath = path;
+        return result;
     },
     SystemFileOps.Remove, SystemFileOps.SyncDirectory,
 };
 
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
+void FillThree(const std::string& path) {
+    DATABASE maker;
+    ASSERT_EQ(CreateStore(maker, path, MixedColumns()), 0);
+    for (int i = 0; i < 3; ++i) {
+        const MIXED_RECORD record = MakeMixed("n", i, i, i, 0, 2000, 1, 1, 0, 0, 0);
+        maker.Append(&record);
+    }
+    maker.Delete(1);
 }
 
 }  // namespace
 
-TEST(CompressNames, TheCopyAndTheBackupSitBesideTheDatabase) {
+// The copy and the backup are named after the whole file name with a suffix of their
+// own: "NAME.new.XXXXXX" and "NAME.bak.XXXXXX" beside the database.
+TEST(CompressNames, TheCopyAndTheBackupAreNamedAfterTheWholeFileName) {
     const struct {
         const char* name;
         bool relative;  // opened by a path without a directory, from inside it
-        const char *temp, *backup;
     } cases[] = {
-        {"store.db", false, "store.new", "store.bak"}, {"plain", false, "plain.new", "plain.bak"},
-        {"a.b.db", false, "a.b.new", "a.b.bak"},       {".db", false, ".new", ".bak"},
-        {"here.db", true, "./here.new", "./here.bak"},  {"bare", true, "./bare.new", "./bare.bak"},
+        {"store.db", false},  {"plain", false},     {"a.b.db", false},  {".db", false},
+        {"store.new", false}, {"store.bak", false}, {"here.db", true},  {"bare", true},
     };
     const std::string home = std::filesystem::current_path();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        {
-            DATABASE maker;
-            ASSERT_EQ(CreateStore(maker, dir.File(c.name), MixedColumns()), 0);
-            for (int i = 0; i < 3; ++i) {
-                const MIXED_RECORD record = MakeMixed("n", i, i, i, 0, 2000, 1, 1, 0, 0, 0);
-                maker.Append(&record);
-            }
-            maker.Delete(1);
-        }
-        WriteFileBytes(dir.File(std::filesystem::path(c.backup).filename()), "an old backup");
+        FillThree(dir.File(c.name));
         if (c.relative) std::filesystem::current_path(dir.Path());
         const std::string opened = c.relative ? c.name : dir.File(c.name);
         DATABASE db(opened.c_str());
@@ -241,12 +228,122 @@ TEST(CompressNames, TheCopyAndTheBackupSitBesideTheDatabase) {
         std::filesystem::current_path(home);
 
         EXPECT_EQ(result, 0);
-        const std::string prefix = c.relative ? "" : dir.Path() + "/";
-        EXPECT_EQ(createdPath, prefix + c.temp);
-        EXPECT_EQ(linkedPath, prefix + c.backup);
+        EXPECT_TRUE(HasUniqueSuffix(createdPath.c_str(), (opened + ".new.").c_str())) << createdPath;
+        EXPECT_TRUE(HasUniqueSuffix(linkedPath.c_str(), (opened + ".bak.").c_str())) << linkedPath;
         EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{c.name});
         EXPECT_EQ(db.GetNumberOfActiveRecords(), 2);
     }
+}
+
+// Files and links planted where an older scheme put its copy and backup, and links
+// planted under our own names, are never written through nor removed.
+TEST(CompressNames, PlantedFilesAndLinksAreNeverTouched) {
+    TempDir dir, victimDir;
+    const std::string victim = victimDir.File("profile"), other = victimDir.File("other");
+    WriteFileBytes(victim, "the victim's own file");
+    WriteFileBytes(other, "another file");
+    ASSERT_EQ(chmod(victim.c_str(), 0640), 0);
+    const std::string path = dir.File("Tocsinet.db");
+    FillThree(path);
+    const struct {
+        const char* name;
+        const std::string* target;
+    } plants[] = {
+        {"Tocsinet.new", &victim},
+        {"Tocsinet.bak", &other},
+        {"Tocsinet.db.new.AAAAAA", &victim},
+        {"Tocsinet.db.bak.BBBBBB", &other},
+    };
+    for (const auto& plant : plants) ASSERT_EQ(symlink(plant.target->c_str(), dir.File(plant.name).c_str()), 0);
+    WriteFileBytes(dir.File("Tocsinet.dat"), "a different file sharing the stem");
+
+    DATABASE db(path.c_str());
+    for (int round = 0; round < 3; ++round) ASSERT_EQ(db.Compress(0), 0);
+    EXPECT_EQ(db.GetNumberOfActiveRecords(), 2);
+    EXPECT_EQ(ReadFileBytes(victim), "the victim's own file");
+    EXPECT_EQ(ReadFileBytes(other), "another file");
+    EXPECT_EQ(ReadFileBytes(dir.File("Tocsinet.dat")), "a different file sharing the stem");
+    struct stat info;
+    ASSERT_EQ(stat(victim.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    for (const auto& plant : plants) {
+        ASSERT_EQ(lstat(dir.File(plant.name).c_str(), &info), 0) << plant.name;
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << plant.name;
+    }
+}
+
+// Two databases whose names share a stem ("x.db", "x.dat") compressed at the same time
+// each keep their own records.
+TEST(CompressNames, DatabasesSharingAStemStayApart) {
+    TempDir dir;
+    const std::string names[2] = {dir.File("x.db"), dir.File("x.dat")};
+    for (int which = 0; which < 2; ++which) {
+        DATABASE maker;
+        ASSERT_EQ(CreateStore(maker, names[which], MakeColumns({{"Long", DB_LONG, 4}})), 0);
+        for (int32_t i = 0; i < 200; ++i) {
+            const int32_t value = which * 1000 + i;
+            ASSERT_GE(maker.Append(&value), 0);
+        }
+    }
+    for (int round = 0; round < 20; ++round) {
+        std::thread threads[2];
+        int results[2] = {-1, -1};
+        for (int which = 0; which < 2; ++which)
+            threads[which] = std::thread([&, which] {
+                DATABASE db(names[which].c_str());
+                results[which] = db.Compress(0);
+            });
+        for (std::thread& thread : threads) thread.join();
+        ASSERT_EQ(results[0], 0);
+        ASSERT_EQ(results[1], 0);
+    }
+    for (int which = 0; which < 2; ++which) {
+        DATABASE db(names[which].c_str());
+        ASSERT_EQ(db.GetNumberOfActiveRecords(), 200);
+        for (long i = 0; i < 200; ++i) {
+            int32_t value = -1;
+            ASSERT_EQ(db.Read(i, &value), 1);
+            EXPECT_EQ(value, which * 1000 + i);
+        }
+    }
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"x.dat", "x.db"}));
+}
+
+// Copies and backups that killed runs left behind are removed at the next run; files
+// that only look similar stay.
+TEST(CompressNames, LeftoversOfInterruptedRunsAreRemoved) {
+    TempDir dir;
+    const std::string path = dir.File("store.db");
+    FillThree(path);
+    for (const char* name : {"store.db.new.Ab3dE9", "store.db.bak.zzzzzz"}) WriteFileBytes(dir.File(name), "left");
+    const char* kept[] = {"store.db.new.toolong1", "store.db.new.ab-d", "store.new", "store.db.bak",
+                          "other.db.new.AAAAAA"};
+    for (const char* name : kept) WriteFileBytes(dir.File(name), "not ours");
+    DATABASE db(path.c_str());
+    ASSERT_EQ(db.Compress(0), 0);
+    std::vector<std::string> expected(std::begin(kept), std::end(kept));
+    expected.push_back("store.db");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(dir.Path()), expected);
+}
+
+// Run by root on another user's file, Compress leaves the file that user's, with its
+// group and permission bits.
+TEST(CompressNames, TheFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    TempDir dir;
+    const std::string path = dir.File("store.db");
+    FillThree(path);
+    ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    DATABASE db(path.c_str());
+    ASSERT_EQ(db.Compress(0), 0);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 8765u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(db.GetNumberOfActiveRecords(), 2);
 }
 
 // ---- A failure at each file call ----
@@ -285,7 +382,10 @@ bool Inject(const char* name) {
 }
 
 const FILE_OPS FaultyOps = {
-    [](const char* path, unsigned mode) { return Inject("Create") ? -1 : SystemFileOps.Create(path, mode); },
+    [](char* path) { return Inject("CreateUnique") ? -1 : SystemFileOps.CreateUnique(path); },
+    [](int fd, unsigned owner, unsigned group, unsigned mode) {
+        return Inject("Own") ? -1 : SystemFileOps.Own(fd, owner, group, mode);
+    },
     [](int fd, iovec* parts, int count, int64_t position) {
         return Inject("Write") ? -1 : SystemFileOps.Write(fd, parts, count, position);
     },
@@ -297,7 +397,9 @@ const FILE_OPS FaultyOps = {
         return fail ? -1 : result;
     },
     [](const char* from, const char* to) { return Inject("Rename") ? -1 : SystemFileOps.Rename(from, to); },
-    [](const char* existing, const char* name) { return Inject("Link") ? -1 : SystemFileOps.Link(existing, name); },
+    [](const char* existing, char* name) {
+        return Inject("LinkUnique") ? -1 : SystemFileOps.LinkUnique(existing, name);
+    },
     [](const char* path) { return Inject("Remove") ? -1 : SystemFileOps.Remove(path); },
     [](const char* path) { return Inject("SyncDirectory") ? -1 : SystemFileOps.SyncDirectory(path); },
 };
@@ -335,8 +437,9 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
     const struct {
         const char* call;
         int code;
-    } expectedCodes[] = {{"Create", 2705}, {"Write", 2706}, {"Sync", 2706}, {"Close", 2706},
-                         {"Link", 2702},   {"Rename", 2703}, {"SyncDirectory", 2703}};
+    } expectedCodes[] = {{"CreateUnique", 2705}, {"Own", 2705},    {"Write", 2706},
+                         {"Sync", 2706},         {"Close", 2706},  {"LinkUnique", 2702},
+                         {"Rename", 2703},       {"SyncDirectory", 2703}};
 
     const FILE_OPS* previous = SetFileOps(&FaultyOps);
     int writes = 0, removes = 0;
@@ -345,7 +448,7 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
         ASSERT_LT(failAt, 100);
         DATABASE store(big.c_str());
         ASSERT_EQ(store.GetLastError(nullptr), 0);
-        WriteFileBytes(work.File("big.bak"), "an old backup");
+        WriteFileBytes(work.File("big.db.bak.OLDRUN"), "an old backup");
         plan.FailAt = failAt;
         plan.Calls = 0;
         plan.Failed = nullptr;
@@ -353,16 +456,21 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
         if (plan.Failed == nullptr) {  // every call has had its turn
             EXPECT_EQ(result, 0);
             EXPECT_EQ(Contents(big), plan.After);
-            EXPECT_FALSE(FileExists(work.File("big.bak")));
+            EXPECT_EQ(Entries(work.Path()), std::vector<std::string>{"big.db"});
             break;
         }
         SCOPED_TRACE(plan.Failed);
-        EXPECT_EQ(result, -1);
-        const int code = store.GetLastError(nullptr);
+        // Only a leftover of an earlier run that cannot be removed lets the run succeed.
+        const bool leftoverStayed = std::strcmp(plan.Failed, "Remove") == 0 && result == 0;
+        if (!leftoverStayed) {
+            EXPECT_EQ(result, -1);
+        }
+        const int code = leftoverStayed ? 0 : store.GetLastError(nullptr);
         writes += std::strcmp(plan.Failed, "Write") == 0;
         if (std::strcmp(plan.Failed, "Remove") == 0) {
-            // The old backup before the swap, or the backup after it.
-            EXPECT_EQ(code, 2704);
+            // The old backup is a leftover, no reason to stop; the backup after the swap
+            // is reported.
+            EXPECT_TRUE(code == 0 || code == 2704) << code;
             ++removes;
         } else {
             for (const auto& expected : expectedCodes) {
@@ -377,7 +485,8 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
         const std::string now = Contents(big);
         const bool swapped = now == plan.After;
         EXPECT_TRUE(swapped || now == plan.Before);
-        EXPECT_FALSE(FileExists(work.File("big.new")));
+        for (const std::string& name : Entries(work.Path()))
+            EXPECT_FALSE(HasUniqueSuffix(name.c_str(), "big.db.new.")) << name;
         EXPECT_EQ(store.GetNumberOfActiveRecords(), kept);
         DATABASE_HEADER info;
         store.GetHeaderInfo(&info);
@@ -406,8 +515,9 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
 namespace {
 
 const FILE_OPS NoHardLinkOps = {
-    SystemFileOps.Create, SystemFileOps.Write, SystemFileOps.Sync, SystemFileOps.Close, SystemFileOps.Rename,
-    [](const char*, const char*) {
+    SystemFileOps.CreateUnique, SystemFileOps.Own, SystemFileOps.Write, SystemFileOps.Sync, SystemFileOps.Close,
+    SystemFileOps.Rename,
+    [](const char*, char*) {
         errno = EPERM;
         return -1;
     },

@@ -179,6 +179,29 @@ TEST_F(StoreTest, CreateRefusesAnExistingFileAndLeavesItUntouched) {
     EXPECT_EQ(ReadFileBytes(path), "keep me");
 }
 
+// A new store is its owner's alone, whatever the umask, and a link planted at the path
+// (even a dangling one) is neither followed nor replaced.
+TEST_F(StoreTest, CreateMakesAPrivateFileAndNeverFollowsALink) {
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        const std::string made = dir.File("private" + std::to_string(mask) + ".db");
+        const mode_t oldMask = umask(mask);
+        DATABASE db;
+        const int result = CreateStore(db, made, ReminderColumns());
+        umask(oldMask);
+        ASSERT_EQ(result, 0);
+        struct stat info;
+        ASSERT_EQ(stat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
+    const std::string target = dir.File("target");
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    DATABASE db;
+    EXPECT_EQ(CreateStore(db, path, ReminderColumns()), -1);
+    EXPECT_EQ(LastCode(db), 1102);
+    EXPECT_FALSE(FileExists(target));
+}
+
 TEST_F(StoreTest, FailedCreateLeavesTheOpenDatabaseInPlace) {
     DATABASE db;
     ASSERT_EQ(CreateStore(db, path, ReminderColumns()), 0);

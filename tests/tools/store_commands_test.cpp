@@ -7,6 +7,16 @@ namespace {
 
 class StoreCommandsTest : public ToolTest {};
 
+// Entries of dir that a compress makes for a moment: "NAME.new.XXXXXX", "NAME.bak.XXXXXX".
+int CompressLeftovers(const std::string& dir) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename();
+        count += name.find(".new.") != std::string::npos || name.find(".bak.") != std::string::npos;
+    }
+    return count;
+}
+
 TEST_F(StoreCommandsTest, CreateRemindersAndInfo) {
     std::string db = Path("Tocsinet.db");
     EXPECT_RUNS(Run({"create", db, "--reminders"}));
@@ -188,8 +198,7 @@ TEST_F(StoreCommandsTest, RecordStatusCommandsAndCompress) {
 
     EXPECT_RUNS(Run({"compress", db}));
     EXPECT_EQ(std::filesystem::file_size(db), 316u + 3 * 139u);
-    EXPECT_FALSE(std::filesystem::exists(Path("Tocsinet.new")));
-    EXPECT_FALSE(std::filesystem::exists(Path("Tocsinet.bak")));
+    EXPECT_EQ(CompressLeftovers(Path(".")), 0);
     ToolResult list = Run({"list", db});
     EXPECT_EQ(list.out,
               "0\t2\tzero\tEveryday\t9:00 AM\n"
@@ -203,8 +212,7 @@ TEST_F(StoreCommandsTest, CompressOfAFileInTheCurrentDirectory) {
     ASSERT_EQ(Run({"delete", Path("here.db"), "0"}).status, 0);
     EXPECT_EQ(RunShell("cd '" + Path(".") + "' && TOOL compress here.db"), 0);
     EXPECT_EQ(std::filesystem::file_size(Path("here.db")), 316u);
-    EXPECT_FALSE(std::filesystem::exists(Path("here.new")));
-    EXPECT_FALSE(std::filesystem::exists(Path("here.bak")));
+    EXPECT_EQ(CompressLeftovers(Path(".")), 0);
 }
 
 }  // namespace
