@@ -5,7 +5,9 @@ if(EXISTS ${SOURCE}/resources/help/Tocsinet.html)
   file(COPY ${SOURCE}/resources/help/Tocsinet.html DESTINATION ${HOME}/help)
 endif()
 if(NOT EXISTS ${HOME}/Tocsinet.ini)
-  file(COPY ${SOURCE}/resources/Tocsinet.ini DESTINATION ${HOME})
+  # Settings are the user's own: readable by nobody else.
+  file(COPY ${SOURCE}/resources/Tocsinet.ini DESTINATION ${HOME}
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
 endif()
 if(NOT EXISTS ${HOME}/Tocsinet.db)
   execute_process(COMMAND ${DB_TOOL} create ${HOME}/Tocsinet.db --reminders

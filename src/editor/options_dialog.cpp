@@ -45,12 +45,9 @@ QPushButton* AddButton(QWidget* parent, const char* label, int left, int top, in
 OptionsDialog::OptionsDialog(float x, float y, const char* iniPath, DATABASE* database)
     : BDialog(QRect(QPoint(Px(x), Px(y)), QPoint(Px(x + 350), Px(y + 80))), "Options",
               DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON),
+      IniPath(iniPath ? iniPath : ""),
       Database(database) {
-    // A path that does not fit is refused rather than cut, which would name another file.
-    if (!iniPath || snprintf(IniPath, sizeof IniPath, "%s", iniPath) >= int(sizeof IniPath))
-        IniPath[0] = '\0';
-
-    INI_FILE ini(IniPath);
+    INI_FILE ini(IniPath.c_str());
     const rgb_color color = ini.ReadColor(kSection, kColorKey, yellow);
     char soundFile[kValueSize];
     ini.ReadString(kSection, kSoundKey, "", soundFile, sizeof soundFile);
@@ -92,7 +89,7 @@ OptionsDialog::OptionsDialog(float x, float y, const char* iniPath, DATABASE* da
 OptionsDialog::~OptionsDialog() { delete FilePanel; }
 
 int32_t OptionsDialog::OnOK() {
-    INI_FILE ini(IniPath);
+    INI_FILE ini(IniPath.c_str());
     ini.WriteColor(kSection, kColorKey, Swatch->Color);
     ini.WriteString(kSection, kSoundKey, SoundFileText->Text().toUtf8().constData());
     return 1;

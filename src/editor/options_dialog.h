@@ -10,6 +10,7 @@
 #include "util/ini_file.h"
 
 #include <cstdint>
+#include <string>
 
 class ColorControl;
 class ColorView;
@@ -49,6 +50,6 @@ private:
     ::ColorControl* ColorControl;
     ColorView* Swatch;
     platform::FilePanel* FilePanel = nullptr;
-    char IniPath[INI_PATH_SIZE];
+    std::string IniPath;
     DATABASE* Database;
 };

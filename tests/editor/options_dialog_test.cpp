@@ -140,17 +140,18 @@ TEST_F(OptionsDialogTest, CancelWritesNothing) {
     EXPECT_EQ(ReadFile(ini_), settings);
 }
 
-TEST_F(OptionsDialogTest, ASettingsPathTooLongForTheDialogIsNeverCut) {
-    // A cut path would name another file; the dialog shows the defaults and saves nothing.
-    const QString deep = home_.filePath(QString(120, QLatin1Char('d')));
+TEST_F(OptionsDialogTest, ALongSettingsPathIsUsedWhole) {
+    // A path past 127 characters names its own file, which is read and saved whole.
+    const QString deep = home_.filePath(QString(200, QLatin1Char('d')));
     ASSERT_TRUE(QDir().mkpath(deep));
     const QString longIni = deep + QStringLiteral("/Tocsinet.ini");
     WriteFile(longIni, "[GENERAL]\nBackgroundColor=1 2 3\n");
     ini_ = longIni;
     Open();
-    EXPECT_EQ(Swatch()->Color, yellow);
+    EXPECT_EQ(Swatch()->Color, (rgb_color{1, 2, 3, 255}));
+    SoundBox()->SetText(QStringLiteral("/s.wav"));
     EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
-    EXPECT_EQ(ReadFile(longIni), QByteArray("[GENERAL]\nBackgroundColor=1 2 3\n"));
+    EXPECT_EQ(ReadFile(longIni), QByteArray("[GENERAL]\nBackgroundColor=1 2 3\nSoundFile=/s.wav\n"));
 }
 
 TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {

@@ -88,16 +88,21 @@ TEST_F(IniFileTest, ReadStringMatchesSectionsAndKeysExactly) {
     }
 }
 
-TEST_F(IniFileTest, LinesAreReadInPiecesOf127Characters) {
-    // The second piece of an over-long line is a line of its own, and the value of the
-    // first piece ends where the piece ends.
+TEST_F(IniFileTest, LinesOfAnyLengthAreReadWhole) {
+    // A long line is one line: text after its first 127 characters is no entry of its own.
     std::string filler(127, 'x');
     Put("[GENERAL]\n" + filler + "SoundFile=/tail\n");
-    EXPECT_EQ(Read("GENERAL", "SoundFile"), "/tail");
+    EXPECT_EQ(Read("GENERAL", "SoundFile"), "default");
 
-    std::string value(200, 'v');
-    Put("[GENERAL]\nSoundFile=" + value + "\n");
-    EXPECT_EQ(Read("GENERAL", "SoundFile"), std::string(127 - 10, 'v'));
+    // A sound-file path of 200 characters and one of 100,000 are written and read back whole.
+    for (size_t length : {200u, 100000u}) {
+        std::string path = "/" + std::string(length - 1, 'v');
+        Put("[GENERAL]\nSleepInterval=9\n[OTHER]\nX=1\n");
+        ASSERT_EQ(INI_FILE(path_.c_str()).WriteString("GENERAL", "SoundFile", path.c_str()), 0);
+        EXPECT_EQ(Get(), "[GENERAL]\nSleepInterval=9\nSoundFile=" + path + "\n[OTHER]\nX=1\n");
+        EXPECT_EQ(INI_FILE(path_.c_str()).ReadString("GENERAL", "SoundFile", ""), path);
+        EXPECT_EQ(INI_FILE(path_.c_str()).ReadInt("GENERAL", "SleepInterval", 5), 9);
+    }
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaults) {
@@ -287,27 +292,113 @@ TEST_F(IniFileTest, UnwritableDirectoryFailsAndLeavesTheFileAsItWas) {
     EXPECT_EQ(Entries(), std::set<std::string>{"Tocsinet.ini"});
 }
 
-TEST_F(IniFileTest, OverlongPathOrSectionIsRefusedNotCut) {
-    // The path cut to 127 characters names a real settings file, which must not be used.
+TEST_F(IniFileTest, LongPathsAndSectionsAreUsedWhole) {
+    // A path longer than 127 characters names its own file, not the one its first 127
+    // characters name.
     std::string longPath = dir_ + "/" + std::string(200 - dir_.size(), 'p');
-    std::string cutPath = longPath.substr(0, INI_PATH_SIZE - 1);
+    std::string cutPath = longPath.substr(0, 127);
     PutAt(cutPath, "[GENERAL]\nSleepInterval=30\n");
-    PutAt(longPath, "[GENERAL]\nSleepInterval=30\n");
+    PutAt(longPath, "[GENERAL]\nSleepInterval=40\n");
     INI_FILE ini(longPath.c_str());
-    EXPECT_EQ(ini.ReadInt("GENERAL", "SleepInterval", 5), 5);
-    EXPECT_EQ(ini.WriteInt("GENERAL", "SleepInterval", 7), 1);
+    EXPECT_EQ(ini.ReadInt("GENERAL", "SleepInterval", 5), 40);
+    EXPECT_EQ(ini.WriteInt("GENERAL", "SleepInterval", 7), 0);
+    EXPECT_EQ(ini.ReadInt("GENERAL", "SleepInterval", 5), 7);
     std::ifstream cut(cutPath);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(cut), {}), "[GENERAL]\nSleepInterval=30\n");
 
-    // "[" + 62 characters does not fit the 63-character header: it would match any
-    // section that begins with the cut name.
-    std::string section(62, 's');
-    Put("[" + section.substr(0, 61) + "X]\nSleepInterval=30\n");
+    // A long section name matches only its own header, never one it begins with.
+    std::string section(200, 's');
+    Put("[" + section.substr(0, 199) + "]\nSleepInterval=30\n[" + section + "X]\nSleepInterval=31\n");
     EXPECT_EQ(INI_FILE(path_.c_str()).ReadInt(section.c_str(), "SleepInterval", 5), 5);
-    EXPECT_EQ(INI_FILE(path_.c_str()).WriteInt(section.c_str(), "SleepInterval", 7), 1);
-    std::string fits(61, 's');
-    Put("[" + fits + "]\nSleepInterval=30\n");
-    EXPECT_EQ(INI_FILE(path_.c_str()).ReadInt(fits.c_str(), "SleepInterval", 5), 30);
+    Put("[" + section + "]\nSleepInterval=30\n");
+    EXPECT_EQ(INI_FILE(path_.c_str()).ReadInt(section.c_str(), "SleepInterval", 5), 30);
+}
+
+TEST_F(IniFileTest, WriteKeepsTheOwner) {
+    // Run by root on a user's settings file, the file stays the user's.
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+    Put("[GENERAL]\n");
+    const uid_t nobody = 65534;
+    ASSERT_EQ(chown(path_.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chmod(path_.c_str(), 0604), 0);
+    ASSERT_EQ(INI_FILE(path_.c_str()).WriteString("GENERAL", "SoundFile", "/x"), 0);
+    struct stat status;
+    ASSERT_EQ(stat(path_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, nobody);
+    EXPECT_EQ(status.st_gid, nobody);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    EXPECT_EQ(Get(), "[GENERAL]\nSoundFile=/x\n");
+}
+
+TEST_F(IniFileTest, WriteRemovesOnlyItsOwnLeftoversAndFollowsNoPlantedLink) {
+    // Files and links that look like temporaries; after a write only the leftovers of
+    // this settings file's own interrupted writes are gone, and no link target changed.
+    std::string victim = dir_ + "/victim";
+    PutAt(victim, "precious");
+    ASSERT_EQ(chmod(victim.c_str(), 0640), 0);
+    struct Case { const char* name; bool link; bool removed; };
+    const Case cases[] = {
+        {"Tocsinet.ini.tmp.Ab3xZ9", false, true},   // an interrupted write of ours
+        {"Tocsinet.ini.tmp.QQQQQQ", true, false},   // a planted link: not ours
+        {"ini_file.tmp", true, false},              // the old shared name, planted
+        {"ini_file.tmp.abcdef", false, false},      // shared by every settings file
+        {"Tocsinet.ini.tmp.abcdefg", false, false}, // not the pattern
+        {"Tocsinet.ini.tmp.abc-ef", false, false},
+        {"Other.ini.tmp.abcdef", false, false},     // another settings file's
+        {"Tocsinet.ini2.tmp.abcdef", false, false},
+        {"Tocsinet.ini.new", true, false},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir_ + "/" + c.name;
+        if (c.link) {
+            ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+        } else {
+            PutAt(path, "left over");
+        }
+    }
+    Put("[GENERAL]\n");
+    ASSERT_EQ(INI_FILE(path_.c_str()).WriteString("GENERAL", "SoundFile", "/x"), 0);
+    EXPECT_EQ(Get(), "[GENERAL]\nSoundFile=/x\n");
+    std::set<std::string> expected = {"Tocsinet.ini", "victim"};
+    for (const Case& c : cases) {
+        if (!c.removed) expected.insert(c.name);
+    }
+    EXPECT_EQ(Entries(), expected);
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    struct stat status;
+    ASSERT_EQ(lstat(victim.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(IniFileTest, WritersAtOnceAllLand) {
+    // Processes writing their own keys at once: each write reads the file as the last
+    // one left it, so no write is lost.
+    Put("[GENERAL]\n");
+    constexpr int kWriters = 4;
+    constexpr int kWrites = 40;
+    pid_t children[kWriters];
+    for (int w = 0; w < kWriters; ++w) {
+        children[w] = fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            std::string key = "Key" + std::to_string(w);
+            int failures = 0;
+            for (int i = 1; i <= kWrites; ++i)
+                failures += INI_FILE(path_.c_str()).WriteInt("GENERAL", key.c_str(), i);
+            _exit(failures);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    INI_FILE ini(path_.c_str());
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_EQ(ini.ReadInt("GENERAL", ("Key" + std::to_string(w)).c_str(), 0), kWrites) << w;
+    EXPECT_EQ(Entries(), std::set<std::string>{"Tocsinet.ini"});
 }
 
 TEST_F(IniFileTest, AnyFileReadsBackWhatWasWritten) {
