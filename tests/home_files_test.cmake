@@ -1,5 +1,5 @@
 # Makes the build's home files in a fresh directory and checks that the settings file
-# is private to its owner (0600).
+# and the reminders file are private to their owner (0600).
 set(home ${WORK}/home_files_test)
 file(REMOVE_RECURSE ${home})
 file(MAKE_DIRECTORY ${home})
@@ -9,7 +9,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -DDB_TOOL=${DB_TOOL} -DHOME=${home} -DS
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "home_files.cmake failed: ${rc}")
 endif()
-foreach(name Tocsinet.ini)
+foreach(name Tocsinet.ini Tocsinet.db)
   execute_process(COMMAND stat -c %a ${home}/${name} OUTPUT_VARIABLE mode
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR NOT mode STREQUAL "600")
