@@ -1,6 +1,11 @@
 #include "app/tocsinet_deskbar_view.h"
 
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <string>
 
 #include <cstdio>
 
@@ -9,6 +14,7 @@
 #include "db/database.h"
 #include "reminders/reminder_scan.h"
 #include "reminders/reminder_window.h"
+#include "reminders/snooze_choice.h"
 #include "util/drawing_helpers.h"
 #include "util/ini_file.h"
 
@@ -117,9 +123,23 @@ void Tocsinet_DeskBarView::CheckReminders() {
 void Tocsinet_DeskBarView::CheckReminders(const struct tm* now) {
     FollowDatabaseFile();
     ScanReminders(Database, now, [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
-        new ReminderWindow(APP_NAME, reminder.Message, dateLine, IniPath);
+        ShowAlert(reminder.Message, dateLine, ALERT_ON_TIME);
     });
     NoteDatabaseFile();
+}
+
+void Tocsinet_DeskBarView::ShowAlert(const char* message, const char* dateLine, ALERT_KIND kind) {
+    std::string text = message;
+    std::string line = dateLine;
+    QPointer<Tocsinet_DeskBarView> self(this);
+    new ReminderWindow(APP_NAME, message, dateLine, IniPath, kind, [self, text, line](int choice) {
+        time_t now = time(nullptr);
+        time_t end = SnoozeEnd(choice, now);
+        if (!self || end < now) return;
+        QTimer::singleShot(std::chrono::seconds(end - now), self, [self, text, line] {
+            if (self) self->ShowAlert(text.c_str(), line.c_str(), ALERT_SNOOZED);
+        });
+    });
 }
 
 void Tocsinet_DeskBarView::FollowDatabaseFile() {

@@ -13,6 +13,7 @@
 #include "platform/bitmap.h"
 #include "platform/deskbar_replicant.h"
 #include "platform/message.h"
+#include "reminders/reminder_window.h"
 #include "util/file_stamp.h"
 
 class DATABASE;
@@ -75,6 +76,8 @@ public:
 
 private:
     void Initialize();
+    // Opens the alert window of one reminder; a snooze brings it back at its end.
+    void ShowAlert(const char* message, const char* dateLine, ALERT_KIND kind);
     // Opens the reminders file again when another program (tocsinet-db, say) has
     // written or replaced it since this view last used it, so that its reminders are
     // checked and compacting does not write back a stale copy.

@@ -27,6 +27,8 @@ constexpr int kBeepBuffers = 15;
 // How long the end of the process waits for sound threads to finish.
 constexpr std::chrono::seconds kStopWait{3};
 
+void PostEndOfStream(GstElement* pipeline);
+
 // The sound threads and the pipelines playing now. When the process ends, the pipelines
 // are told that their streams are over and the threads are waited for, so that none is
 // left inside GStreamer while the process is taken apart.
@@ -62,11 +64,7 @@ private:
     void StopAll() {
         std::unique_lock<std::mutex> lock(mutex_);
         stopping_ = true;
-        for (GstElement* pipeline : pipelines_) {
-            GstBus* bus = gst_element_get_bus(pipeline);
-            gst_bus_post(bus, gst_message_new_eos(GST_OBJECT(pipeline)));
-            gst_object_unref(bus);
-        }
+        for (GstElement* pipeline : pipelines_) PostEndOfStream(pipeline);
         changed_.wait_for(lock, kStopWait, [this] { return threads_ == 0; });
     }
 
@@ -94,12 +92,20 @@ GstElement* MakeAudioSink() {
     return factory ? factory() : gst_element_factory_make("autoaudiosink", nullptr);
 }
 
-// Plays pipeline until the end of its stream or an error, then disposes of it. True on
-// the end of the stream.
-bool RunToEnd(GstElement* pipeline) {
+// Tells a playing pipeline that its stream is over; it then ends as at the end of its file.
+void PostEndOfStream(GstElement* pipeline) {
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_post(bus, gst_message_new_eos(GST_OBJECT(pipeline)));
+    gst_object_unref(bus);
+}
+
+// Plays pipeline until the end of its stream, an error or a stop, then disposes of it.
+// True on the end of the stream (a stop ends it so too).
+bool RunToEnd(GstElement* pipeline, SoundStopper* stopper) {
     bool ended = false;
     bool playing = ThePlayers().Add(pipeline);
-    if (playing && gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+    bool attached = playing && (!stopper || stopper->Attach(pipeline));
+    if (attached && gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
         GstBus* bus = gst_element_get_bus(pipeline);
         GstMessage* message = gst_bus_timed_pop_filtered(
             bus, GST_CLOCK_TIME_NONE, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
@@ -109,6 +115,7 @@ bool RunToEnd(GstElement* pipeline) {
         }
         gst_object_unref(bus);
     }
+    if (attached && stopper) stopper->Detach();
     if (playing) ThePlayers().Remove(pipeline);
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
@@ -117,9 +124,32 @@ bool RunToEnd(GstElement* pipeline) {
 
 }  // namespace
 
+void SoundStopper::Stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+    if (pipeline_) PostEndOfStream(pipeline_);
+}
+
+bool SoundStopper::Stopped() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stopped_;
+}
+
+bool SoundStopper::Attach(GstElement* pipeline) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopped_) return false;
+    pipeline_ = pipeline;
+    return true;
+}
+
+void SoundStopper::Detach() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pipeline_ = nullptr;
+}
+
 void SetAudioSinkFactory(AudioSinkFactory factory) { sinkFactory.store(factory); }
 
-bool PlaySoundFile(const char* path) {
+bool PlaySoundFile(const char* path, SoundStopper* stopper) {
     struct stat info;
     if (!path || stat(path, &info) != 0 || !S_ISREG(info.st_mode) || !InitGStreamer()) {
         return false;
@@ -136,10 +166,10 @@ bool PlaySoundFile(const char* path) {
     g_object_set(playbin, "uri", uri, "flags", kPlayAudioOnly, "volume", 1.0, "audio-sink",
                  sink, nullptr);
     g_free(uri);
-    return RunToEnd(playbin);
+    return RunToEnd(playbin, stopper);
 }
 
-bool PlayBeepTone() {
+bool PlayBeepTone(SoundStopper* stopper) {
     if (!InitGStreamer()) return false;
     GstElement* pipeline = gst_pipeline_new(nullptr);
     GstElement* source = gst_element_factory_make("audiotestsrc", nullptr);
@@ -165,21 +195,26 @@ bool PlayBeepTone() {
     }
     g_object_set(source, "freq", 880.0, "volume", 0.5, "samplesperbuffer", kBeepSamplesPerBuffer,
                  "num-buffers", kBeepBuffers, nullptr);
-    return RunToEnd(pipeline);
+    return RunToEnd(pipeline, stopper);
 }
 
-bool StartSoundThread(int32_t (*body)(void*), void* data) {
+bool StartSoundThread(std::function<void()> body) {
     if (!ThePlayers().BeginThread()) return false;
-    std::thread([body, data] {
-        body(data);
+    std::thread([body = std::move(body)] {
+        body();
         ThePlayers().EndThread();
     }).detach();
     return true;
 }
 
-void Beep() {
-    QApplication::beep();
-    StartSoundThread([](void*) { return int32_t(PlayBeepTone() ? 0 : 1); }, nullptr);
+void RingBell() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { QApplication::beep(); }, Qt::QueuedConnection);
+}
+
+void Beep(std::shared_ptr<SoundStopper> stopper) {
+    RingBell();
+    StartSoundThread([stopper] { PlayBeepTone(stopper.get()); });
 }
 
 }  // namespace platform

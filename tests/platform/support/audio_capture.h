@@ -1,7 +1,7 @@
 // Sound for tests: WAV files made on the spot, and an audio sink that plays nothing but
 // counts what reaches it. While a test's AudioCapture lives, every pipeline of the
-// program ends in a counting sink (S16LE, 8000 Hz, mono, no clock sync); the counts cover
-// all pipelines since the capture started.
+// program ends in a counting sink (S16LE, 8000 Hz, mono, no clock sync unless asked for
+// real time); the counts cover all pipelines since the capture started.
 #pragma once
 
 #include <gst/gst.h>
@@ -59,7 +59,9 @@ inline bool WriteWav(const std::string& path, const std::vector<int16_t>& sample
 
 class AudioCapture {
 public:
-    AudioCapture() {
+    // With realTime, sounds take as long as they would on a speaker.
+    explicit AudioCapture(bool realTime = false) {
+        synced() = realTime;
         made() = 0;
         finished() = 0;
         bytes() = 0;
@@ -88,6 +90,7 @@ public:
     }
 
 private:
+    static std::atomic<bool>& synced() { static std::atomic<bool> on{false}; return on; }
     static std::atomic<int>& made() { static std::atomic<int> n{0}; return n; }
     static std::atomic<int>& finished() { static std::atomic<int> n{0}; return n; }
     static std::atomic<int64_t>& bytes() { static std::atomic<int64_t> n{0}; return n; }
@@ -106,11 +109,12 @@ private:
     static void OnDisposed(gpointer, GObject*) { ++finished(); }
 
     static GstElement* MakeSink() {
-        GstElement* bin = gst_parse_bin_from_description(
-            "audioconvert ! audioresample ! "
-            "capsfilter caps=audio/x-raw,format=S16LE,rate=8000,channels=1 ! "
-            "fakesink name=counter sync=false signal-handoffs=true",
-            TRUE, nullptr);
+        std::string description =
+            std::string("audioconvert ! audioresample ! "
+                        "capsfilter caps=audio/x-raw,format=S16LE,rate=8000,channels=1 ! "
+                        "fakesink name=counter signal-handoffs=true sync=") +
+            (synced() ? "true" : "false");
+        GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, nullptr);
         if (!bin) return nullptr;
         GstElement* counter = gst_bin_get_by_name(GST_BIN(bin), "counter");
         g_signal_connect(counter, "handoff", G_CALLBACK(OnBuffer), nullptr);
