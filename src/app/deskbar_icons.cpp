@@ -1,6 +1,8 @@
 #include "app/deskbar_icons.h"
 
 // 0 black outline, 45 dark fill.
+// The icons are drawn row by row; keep one row a line.
+// clang-format off
 const unsigned char ActiveIconBits[16 * 16] = {
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
     255, 255, 255, 255, 255,   0,   0,   0,   0,   0,   0, 255, 255, 255, 255, 255,
@@ -39,3 +41,4 @@ const unsigned char InactiveIconBits[16 * 16] = {
     255, 255, 255, 255, 255,   0,   0,   0,   0,   0,   0, 255, 255, 255, 255, 255,
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
 };
+// clang-format on

@@ -1,6 +1,8 @@
 #include "editor/list_icons.h"
 
 // The same diamond in three fills: 0 black outline, 255 transparent.
+// The icons are drawn row by row; keep one row a line.
+// clang-format off
 const unsigned char GreenIconBits[16 * 16] = {
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
     255, 255, 255, 255, 255, 255, 255,   0, 255, 255, 255, 255, 255, 255, 255, 255,
@@ -57,3 +59,4 @@ const unsigned char BlueIconBits[16 * 16] = {
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
 };
+// clang-format on
