@@ -7,18 +7,18 @@
 
 #include <cstring>
 
-#include "app/app_names.h"
 #include "app/tocsinet_app.h"
 #include "app/tocsinet_deskbar_view.h"
 #include "platform/deskbar.h"
 #include "platform/deskbar_host.h"
+#include "util/product_identity.h"
 
 int main(int argc, char** argv) {
-    platform::RegisterReplicant(QString::fromLatin1(APP_SIGNATURE), &Tocsinet_DeskBarView::Instantiate);
+    platform::RegisterReplicant(QString::fromLatin1(PRODUCT_SIGNATURE), &Tocsinet_DeskBarView::Instantiate);
     if (platform::IsDeskbarHostCommand(argc, argv)) return platform::RunDeskbarHost(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--quit") == 0) {
         QCoreApplication app(argc, argv);
-        return platform::Deskbar().RemoveItem(QString::fromLatin1(APP_NAME)) == 0 ? 0 : 1;
+        return platform::Deskbar().RemoveItem(QString::fromLatin1(PRODUCT_NAME)) == 0 ? 0 : 1;
     }
 
     auto* app = new TocsinetApp(argc, argv);

@@ -4,10 +4,8 @@
 
 #include <cstdio>
 
-#include "app/app_names.h"
 #include "app/tocsinet_deskbar_view.h"
 #include "editor/about_box.h"
-#include "editor/maker_info.h"
 #include "editor/reminder_list_window.h"
 #include "platform/alert.h"
 #include "platform/deskbar.h"
@@ -16,6 +14,7 @@
 #include "reminders/icon_bits.h"
 #include "util/b_dialog.h"
 #include "util/drawing_helpers.h"
+#include "util/product_identity.h"
 
 namespace {
 
@@ -65,7 +64,7 @@ void Tocsinet_DeskBarView::OnEdit() {
         return;
     }
     char title[64];
-    std::snprintf(title, sizeof title, "%s editor", APP_NAME);
+    std::snprintf(title, sizeof title, "%s editor", PRODUCT_NAME);
     FollowDatabaseFile();
     new ReminderListWindow(title, Database, IniPath, HelpPath);
 }
@@ -88,7 +87,7 @@ void Tocsinet_DeskBarView::OnExit() {
     }
     platform::Window* editor = EditorActive();
     if (!editor) {
-        platform::Deskbar().RemoveItem(QString::fromLatin1(APP_NAME));
+        platform::Deskbar().RemoveItem(QString::fromLatin1(PRODUCT_NAME));
         return;
     }
     // The editor borrows the database, which goes with this view: the editor has to be
@@ -99,7 +98,7 @@ void Tocsinet_DeskBarView::OnExit() {
     for (QDialog* panel : editor->findChildren<QDialog*>()) panel->reject();
     for (BDialog* dialog : editor->findChildren<BDialog*>()) dialog->EndDialog(DIALOG_CANCEL);
     connect(editor, &QObject::destroyed, this,
-            [] { platform::Deskbar().RemoveItem(QString::fromLatin1(APP_NAME)); },
+            [] { platform::Deskbar().RemoveItem(QString::fromLatin1(PRODUCT_NAME)); },
             Qt::QueuedConnection);
     editor->PostMessage(platform::Message(platform::B_QUIT_REQUESTED));
 }

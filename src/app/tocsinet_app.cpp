@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/app_names.h"
 #include "app/tocsinet_deskbar_view.h"
 #include "platform/deskbar.h"
 #include "util/drawing_helpers.h"
+#include "util/product_identity.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int kTextSize = 64;
 TocsinetApp::TocsinetApp(int& argc, char** argv) : QApplication(argc, argv) {
     char text[kTextSize];
     if (IsRunning()) {
-        std::snprintf(text, sizeof text, "%s is already running!", APP_NAME);
+        std::snprintf(text, sizeof text, "%s is already running!", PRODUCT_NAME);
         MessageBox(text);
     } else {
         // The files live beside the executable; a directory that cannot be named in
@@ -30,11 +30,11 @@ TocsinetApp::TocsinetApp(int& argc, char** argv) : QApplication(argc, argv) {
             added = platform::Deskbar().AddItem(view, &DeskbarItemId) == 0;
         }
         if (!added) {
-            std::snprintf(text, sizeof text, "Error: Unable to add %s to the Deskbar!", APP_NAME);
+            std::snprintf(text, sizeof text, "Error: Unable to add %s to the Deskbar!", PRODUCT_NAME);
             MessageBox(text);
         }
     }
     QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-bool TocsinetApp::IsRunning() { return platform::Deskbar().HasItem(QString::fromLatin1(APP_NAME)); }
+bool TocsinetApp::IsRunning() { return platform::Deskbar().HasItem(QString::fromLatin1(PRODUCT_NAME)); }

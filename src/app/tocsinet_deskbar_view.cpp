@@ -9,7 +9,6 @@
 
 #include <cstdio>
 
-#include "app/app_names.h"
 #include "app/deskbar_icons.h"
 #include "db/database.h"
 #include "reminders/reminder_scan.h"
@@ -17,6 +16,7 @@
 #include "reminders/snooze_choice.h"
 #include "util/drawing_helpers.h"
 #include "util/ini_file.h"
+#include "util/product_identity.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void FormatPath(char* out, size_t size, const char* dir, const char* name) {
 }  // namespace
 
 Tocsinet_DeskBarView::Tocsinet_DeskBarView(const QRect& frame, const char* homeDir)
-    : platform::DeskbarReplicant(frame, QString::fromLatin1(APP_NAME)) {
+    : platform::DeskbarReplicant(frame, QString::fromLatin1(PRODUCT_NAME)) {
     std::snprintf(HomeDir, sizeof HomeDir, "%s", homeDir);
     Initialize();
 }
@@ -59,7 +59,7 @@ Tocsinet_DeskBarView::~Tocsinet_DeskBarView() {
 }
 
 platform::DeskbarReplicant* Tocsinet_DeskBarView::Instantiate(const platform::Message& archive) {
-    if (!platform::ValidateInstantiation(archive, APP_NAME)) return nullptr;
+    if (!platform::ValidateInstantiation(archive, PRODUCT_NAME)) return nullptr;
     return new Tocsinet_DeskBarView(archive);
 }
 
@@ -84,8 +84,8 @@ void Tocsinet_DeskBarView::Initialize() {
 
 int Tocsinet_DeskBarView::Archive(platform::Message* into, bool deep) const {
     platform::DeskbarReplicant::Archive(into, deep);
-    into->AddString(QStringLiteral("class"), QString::fromLatin1(APP_NAME));
-    into->AddString(QStringLiteral("add_on"), QString::fromLatin1(APP_SIGNATURE));
+    into->AddString(QStringLiteral("class"), QString::fromLatin1(PRODUCT_NAME));
+    into->AddString(QStringLiteral("add_on"), QString::fromLatin1(PRODUCT_SIGNATURE));
     into->AddString(QStringLiteral("HomeDir"), QString::fromUtf8(HomeDir));
     return 0;
 }
@@ -109,7 +109,7 @@ void Tocsinet_DeskBarView::Pulse() {
 
 platform::Window* Tocsinet_DeskBarView::EditorActive() {
     char title[kTitleSize];
-    std::snprintf(title, sizeof title, "%s editor", APP_NAME);
+    std::snprintf(title, sizeof title, "%s editor", PRODUCT_NAME);
     return GetAppWindow(title);
 }
 
@@ -132,7 +132,7 @@ void Tocsinet_DeskBarView::ShowAlert(const char* message, const char* dateLine, 
     std::string text = message;
     std::string line = dateLine;
     QPointer<Tocsinet_DeskBarView> self(this);
-    new ReminderWindow(APP_NAME, message, dateLine, IniPath, kind, [self, text, line](int choice) {
+    new ReminderWindow(PRODUCT_NAME, message, dateLine, IniPath, kind, [self, text, line](int choice) {
         time_t now = time(nullptr);
         time_t end = SnoozeEnd(choice, now);
         if (!self || end < now) return;

@@ -2,11 +2,11 @@
 #include "editor/reminder_list_window.h"
 
 #include "db/database.h"
-#include "editor/maker_info.h"
 #include "editor/options_dialog.h"
 #include "platform/launcher.h"
 #include "platform/print_job.h"
 #include "print/printer_view.h"
+#include "util/product_identity.h"
 
 // One page, always, of every reminder in file order. Cancelling either panel prints
 // nothing.

@@ -1,7 +1,6 @@
 #include "print/printer_view.h"
 
 #include "db/database.h"
-#include "editor/maker_info.h"
 #include "print/banner.h"
 #include "print/print_table.h"
 #include "reminders/reminder_data.h"
@@ -11,6 +10,7 @@
 #include "util/colors.h"
 #include "util/date_helpers.h"
 #include "util/drawing_helpers.h"
+#include "util/product_identity.h"
 
 #include <QPainter>
 

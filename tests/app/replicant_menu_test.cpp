@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/app_names.h"
 #include "app/support/reminders_home.h"
 #include "app/tocsinet_deskbar_view.h"
 #include "editor/about_box.h"
@@ -30,6 +29,7 @@
 #include "platform/window.h"
 #include "print/support/pdf_page.h"
 #include "util/b_dialog.h"
+#include "util/product_identity.h"
 
 namespace {
 
@@ -90,9 +90,9 @@ protected:
         chmod(QFile::encodeName(runtime_.path()).constData(), 0700);
         saved_ = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
-        platform::RegisterReplicant(APP_SIGNATURE, &Tocsinet_DeskBarView::Instantiate);
+        platform::RegisterReplicant(PRODUCT_SIGNATURE, &Tocsinet_DeskBarView::Instantiate);
 
-        host_ = std::make_unique<platform::DeskbarHost>(APP_NAME);
+        host_ = std::make_unique<platform::DeskbarHost>(PRODUCT_NAME);
         ASSERT_TRUE(host_->Start());
         QObject::connect(host_.get(), &platform::DeskbarHost::QuitRequested, [this] { ++quitRequests_; });
         Tocsinet_DeskBarView view(QRect(QPoint(0, 0), QPoint(16, 16)), home_.Dir().c_str());

@@ -1,10 +1,10 @@
 #include "editor/about_box.h"
 
-#include "editor/maker_info.h"
 #include "platform/support/gui_application.h"
 #include "reminders/icon_bits.h"
 #include "reminders/image_view.h"
 #include "util/drawing_helpers.h"
+#include "util/product_identity.h"
 
 #include <gtest/gtest.h>
 
