@@ -71,6 +71,10 @@ int RunAdd(const Command& command, const CommandLine& line) {
     reminder.Hour = static_cast<int8_t>(hour);
     reminder.Minute = static_cast<int8_t>(minute);
     const std::string& message = line.positional[2];
+    // A tab or line feed would break the lines of list and due into extra fields.
+    if (HoldsControlCharacters(message.c_str())) {
+        return UsageError(command, "MESSAGE may not hold control characters (tab, line feed, ...)");
+    }
     size_t kept = SetReminderMessage(&reminder, message.c_str());
 
     DATABASE database;
@@ -97,7 +101,8 @@ const Command kAddCommand = {
     "    --weekdays          Monday to Friday\n"
     "    --daily             every day\n"
     "  TIME      HH:MM on the 24-hour clock\n"
-    "  MESSAGE   UTF-8; a message longer than 127 bytes is cut at a character boundary\n"
+    "  MESSAGE   UTF-8 without control characters; a message longer than 127 bytes is cut\n"
+    "            at a character boundary\n"
     "Example: tocsinet-db add Tocsinet.db --daily 09:30 \"Stand-up\"\n",
     {{"date", true}, {"monthly", true}, {"weekly", true}, {"weekdays", false}, {"daily", false}},
     3,

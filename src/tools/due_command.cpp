@@ -43,7 +43,7 @@ int RunDue(const Command& command, const CommandLine& line) {
     if (!OpenReminders(&database, line.positional[0])) return EXIT_STORE_ERROR;
     long fired = ScanReminders(
         &database, &now, [](long record, const REMINDER_DATA& reminder, const char* dateLine) {
-            std::printf("%ld\t%s\t%s\n", record, reminder.Message, dateLine);
+            std::printf("%ld\t%s\t%s\n", record, EscapedText(reminder.Message).c_str(), dateLine);
         });
     if (fired < 0) return StoreError(&database);
     return EXIT_OK;
@@ -56,7 +56,8 @@ const Command kDueCommand = {
     "  tocsinet-db due FILE [--at \"YYYY-MM-DD HH:MM\"]\n"
     "Runs one due check against the local clock, or the given local moment: each\n"
     "reminder that falls due is marked as fired in FILE, as the tray program does,\n"
-    "and printed as record number, message and date line, tab-separated.\n",
+    "and printed as record number, message and date line, tab-separated; the message\n"
+    "is escaped as list writes it.\n",
     {{"at", true}},
     1,
     1,

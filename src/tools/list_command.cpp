@@ -21,8 +21,8 @@ int RunList(const Command&, const CommandLine& line) {
         char time[REMINDER_TEXT_SIZE] = "";
         FormatFrequencyString(&reminder, frequency);
         FormatTimeString(&reminder, time);
-        std::printf("%ld\t%d\t%s\t%s\t%s\n", record, GetImageIndex(&reminder), reminder.Message,
-                    frequency, time);
+        std::printf("%ld\t%d\t%s\t%s\t%s\n", record, GetImageIndex(&reminder),
+                    EscapedText(reminder.Message).c_str(), frequency, time);
     }
     return EXIT_OK;
 }
@@ -34,7 +34,8 @@ const Command kListCommand = {
     "  tocsinet-db list FILE\n"
     "Prints the present reminders in record-number order, one line each, the fields\n"
     "tab-separated: record number, icon (0 one-time to come, 1 one-time fired,\n"
-    "2 recurring), message, frequency, time.\n",
+    "2 recurring), message, frequency, time. Control characters and backslashes in a\n"
+    "message are written escaped: \\t, \\n, \\r, \\\\, and \\xNN for each byte of others.\n",
     {},
     1,
     1,

@@ -41,3 +41,52 @@ bool OpenReminders(DATABASE* database, const std::string& path) {
               std::to_string(REMINDERS_RECORD_SIZE) + " bytes)");
     return false;
 }
+
+namespace {
+
+// The length of the control character at text, 0 when there is none.
+size_t ControlCharacterLength(const char* text) {
+    unsigned char first = static_cast<unsigned char>(text[0]);
+    if (first < 0x20 || first == 0x7F) return 1;
+    unsigned char second = static_cast<unsigned char>(text[1]);
+    return first == 0xC2 && second >= 0x80 && second <= 0x9F ? 2 : 0;
+}
+
+// "\xNN" for byte.
+std::string ByteEscape(char byte) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(byte));
+    return hex;
+}
+
+}  // namespace
+
+bool HoldsControlCharacters(const char* text) {
+    for (; *text; ++text) {
+        if (ControlCharacterLength(text) > 0) return true;
+    }
+    return false;
+}
+
+std::string EscapedText(const char* text) {
+    std::string escaped;
+    while (*text) {
+        switch (*text) {
+            case '\\': escaped += "\\\\"; break;
+            case '\t': escaped += "\\t"; break;
+            case '\n': escaped += "\\n"; break;
+            case '\r': escaped += "\\r"; break;
+            default: {
+                size_t control = ControlCharacterLength(text);
+                if (control == 0) {
+                    escaped += *text;
+                    break;
+                }
+                for (size_t i = 0; i < control; ++i) escaped += ByteEscape(text[i]);
+                text += control - 1;
+            }
+        }
+        ++text;
+    }
+    return escaped;
+}

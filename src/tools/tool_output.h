@@ -1,6 +1,6 @@
-// How tocsinet-db reports failures: a store failure as one line with the store's
-// message and code (status 1), a malformed command line with the command's usage
-// (status 2).
+// How tocsinet-db reports: a store failure as one line with the store's message and code
+// (status 1), a malformed command line with the command's usage (status 2), and text from a
+// file on one line whatever control characters it holds.
 #pragma once
 
 #include <string>
@@ -27,3 +27,12 @@ bool OpenStore(DATABASE* database, const std::string& path);
 // OpenStore for the reminder commands: also false (after a message) when the file's
 // records are not reminders.
 bool OpenReminders(DATABASE* database, const std::string& path);
+
+// True when text holds a control character: a byte below 0x20, DEL (0x7F), or one of
+// U+0080 to U+009F in UTF-8.
+bool HoldsControlCharacters(const char* text);
+
+// text with its control characters and backslashes written out, so that it stays within
+// one tab-separated field of one line: \t, \n, \r and \\ for tab, line feed, carriage
+// return and backslash, \xNN (two hex digits) for each byte of any other control character.
+std::string EscapedText(const char* text);

@@ -1,5 +1,7 @@
 // add, list and due on a reminders file.
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "tools/support/tool_fixture.h"
 
@@ -109,6 +111,55 @@ TEST_F(ReminderCommandsTest, DueAgainstTheClockAndOnOtherFiles) {
     }
     EXPECT_EQ(Run({"add", other, "--daily", "09:00", "x"}).status, 1);
     EXPECT_NE(Run({"info", other}).out.find("records: 0\n"), std::string::npos);
+}
+
+TEST_F(ReminderCommandsTest, AddRefusesControlCharacters) {
+    for (const char* message : {"Tab\there", "Two\nlines", "Carriage\rreturn", "\x1B[31mred",
+                                "Delete\x7F", "Next line\xC2\x85"}) {
+        ToolResult result = Run({"add", db_, "--daily", "09:00", message});
+        EXPECT_EQ(result.status, 2) << message;
+        EXPECT_NE(result.err.find("may not hold control characters"), std::string::npos)
+            << result.err;
+    }
+    EXPECT_EQ(Run({"list", db_}).out, "");
+    // Other UTF-8, a no-break space and a backslash among them, is a message like any other.
+    Add({"--daily", "09:00", "Caf\xC3\xA9\xC2\xA0\\o/"}, "0");
+}
+
+// The field-th tab-separated field (counted from 0) of each line of out.
+std::vector<std::string> Fields(const std::string& out, size_t field) {
+    std::vector<std::string> found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string value;
+        for (size_t i = 0; i <= field; ++i) std::getline(fields, value, '\t');
+        found.push_back(value);
+    }
+    return found;
+}
+
+TEST_F(ReminderCommandsTest, ListAndDueShowControlCharactersOfAFileEscaped) {
+    Add({"--daily", "09:00", "placeholder"}, "0");
+    Add({"--daily", "09:00", "C:\\path"}, "1");
+    {
+        // Another program may have written any bytes into a message: here into record 0's,
+        // which starts at byte 318 (records from 316, a status byte, the frequency).
+        std::fstream file(db_, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(318);
+        const char bytes[] = "Tab\there\nand\r\x1B[0m\x7F\xC2\x85 end";
+        file.write(bytes, sizeof bytes);
+        ASSERT_TRUE(file.good());
+    }
+    const std::vector<std::string> expected = {
+        "Tab\\there\\nand\\r\\x1B[0m\\x7F\\xC2\\x85 end", "C:\\\\path"};
+
+    ToolResult list = Run({"list", db_});
+    EXPECT_RUNS(list);
+    EXPECT_EQ(Fields(list.out, 2), expected) << list.out;
+    ToolResult due = Run({"due", db_, "--at", "2000-03-07 09:00"});
+    EXPECT_RUNS(due);
+    EXPECT_EQ(Fields(due.out, 1), expected) << due.out;
 }
 
 }  // namespace
