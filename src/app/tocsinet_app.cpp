@@ -1,9 +1,11 @@
 #include "app/tocsinet_app.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/tocsinet_deskbar_view.h"
 #include "platform/deskbar.h"
+#include "reminders/home_files.h"
 #include "util/drawing_helpers.h"
 #include "util/product_identity.h"
 
@@ -13,15 +15,20 @@ constexpr int kTextSize = 64;
 
 }  // namespace
 
-TocsinetApp::TocsinetApp(int& argc, char** argv) : QApplication(argc, argv) {
+TocsinetApp::TocsinetApp(int& argc, char** argv, const char* homeDir) : QApplication(argc, argv) {
+    std::snprintf(HomeDir, sizeof HomeDir, "%s", homeDir);
     char text[kTextSize];
     if (IsRunning()) {
         std::snprintf(text, sizeof text, "%s is already running!", PRODUCT_NAME);
         MessageBox(text);
+    } else if (HomeDir[0] && MakeHomeFiles(HomeDir) != 0) {
+        std::string failed = "Error: Unable to create the files of " + std::string(PRODUCT_NAME) +
+                             " in " + HomeDir + "!";
+        MessageBox(failed.c_str());
     } else {
-        // The files live beside the executable; a directory that cannot be named in
-        // HomeDir would have the item work on files somewhere else.
-        bool added = GetHomeDir(HomeDir, sizeof HomeDir) == 0;
+        // A home directory that cannot be named whole would have the item work on files
+        // somewhere else: no item then.
+        bool added = HomeDir[0] != '\0';
         DeskbarItemId = -1;
         if (added) {
             // Never destroyed here: its destructor would compact the database that the

@@ -1,23 +1,28 @@
 // TocsinetApp: the program as launched. It puts the tray icon in place and ends: it says
-// so when the icon is there already, otherwise it makes the view on its home directory
-// and hands it to the tray, which runs it in a host process of its own from then on.
+// so when the icon is there already, otherwise it makes whatever is missing of its home
+// directory (the folder, an empty reminders file, the default settings), makes the view
+// on that directory and hands it to the tray, which runs it in a host process of its
+// own from then on.
 #pragma once
 
 #include <QApplication>
 
 #include <cstdint>
 
+#include "util/home_dir.h"
+
 class TocsinetApp : public QApplication {
     Q_OBJECT
 
 public:
     // Does all the work, then queues its own quit: Run (exec) returns at once.
-    TocsinetApp(int& argc, char** argv);
+    // homeDir is the home directory (FindHomeDir), empty when it could not be found.
+    TocsinetApp(int& argc, char** argv, const char* homeDir);
 
-    // True when the tray already holds the item "Tocsinet".
+    // True when the tray already holds the item "Tocsinet" of this home directory.
     bool IsRunning();
 
 private:
-    char HomeDir[128] = {};
+    char HomeDir[HOME_PATH_SIZE] = {};
     int32_t DeskbarItemId = -1;
 };

@@ -24,28 +24,22 @@ constexpr int kIconSize = 16;
 constexpr int kTitleSize = 64;
 constexpr qint64 kMicrosecondsPerSecond = 1000000;
 
-// out = dir + "/" + name; a path that does not fit is left empty rather than cut short,
-// so that no other file is opened in its place.
-void FormatPath(char* out, size_t size, const char* dir, const char* name) {
-    int length = std::snprintf(out, size, "%s/%s", dir, name);
-    if (length < 0 || size_t(length) >= size) out[0] = '\0';
-}
-
 }  // namespace
 
 Tocsinet_DeskBarView::Tocsinet_DeskBarView(const QRect& frame, const char* homeDir)
     : platform::DeskbarReplicant(frame, QString::fromLatin1(PRODUCT_NAME)) {
-    std::snprintf(HomeDir, sizeof HomeDir, "%s", homeDir);
-    Initialize();
+    Initialize(std::snprintf(HomeDir, sizeof HomeDir, "%s", homeDir) < int(sizeof HomeDir));
 }
 
 Tocsinet_DeskBarView::Tocsinet_DeskBarView(const platform::Message& archive)
     : platform::DeskbarReplicant(archive) {
     QString homeDir;
+    bool fits = true;
     if (archive.FindString(QStringLiteral("HomeDir"), &homeDir)) {
-        std::snprintf(HomeDir, sizeof HomeDir, "%s", homeDir.toUtf8().constData());
+        QByteArray home = homeDir.toUtf8();
+        fits = std::snprintf(HomeDir, sizeof HomeDir, "%s", home.constData()) < int(sizeof HomeDir);
     }
-    Initialize();
+    Initialize(fits);
 }
 
 Tocsinet_DeskBarView::~Tocsinet_DeskBarView() {
@@ -60,17 +54,28 @@ Tocsinet_DeskBarView::~Tocsinet_DeskBarView() {
 
 platform::DeskbarReplicant* Tocsinet_DeskBarView::Instantiate(const platform::Message& archive) {
     if (!platform::ValidateInstantiation(archive, PRODUCT_NAME)) return nullptr;
+    QString homeDir;
+    if (archive.FindString(QStringLiteral("HomeDir"), &homeDir) &&
+        size_t(homeDir.toUtf8().size()) >= HOME_PATH_SIZE) {
+        return nullptr;  // cut short, it would name another directory
+    }
     return new Tocsinet_DeskBarView(archive);
 }
 
-void Tocsinet_DeskBarView::Initialize() {
+void Tocsinet_DeskBarView::Initialize(bool homeFits) {
     Active = false;
     ActiveIcon = std::make_unique<platform::Bitmap>(ActiveIconBits, kIconSize, kIconSize);
     InactiveIcon = std::make_unique<platform::Bitmap>(InactiveIconBits, kIconSize, kIconSize);
 
-    FormatPath(IniPath, sizeof IniPath, HomeDir, "Tocsinet.ini");
-    FormatPath(HelpPath, sizeof HelpPath, HomeDir, "/help/Tocsinet.html");
-    FormatPath(DatabasePath, sizeof DatabasePath, HomeDir, "Tocsinet.db");
+    // A home directory cut short would name another directory: its paths stay empty,
+    // so no file is opened at all.
+    if (homeFits) {
+        HomeFilePath(IniPath, sizeof IniPath, HomeDir, "Tocsinet.ini");
+        HomeFilePath(DatabasePath, sizeof DatabasePath, HomeDir, "Tocsinet.db");
+    } else {
+        HomeDir[0] = '\0';
+    }
+    FindHelpPage(HelpPath, sizeof HelpPath);
     DatabaseStamp = GetFileStamp(DatabasePath);
     Database = new DATABASE(DatabasePath);
 

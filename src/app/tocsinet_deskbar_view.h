@@ -15,6 +15,7 @@
 #include "platform/message.h"
 #include "reminders/reminder_window.h"
 #include "util/file_stamp.h"
+#include "util/home_dir.h"
 
 class DATABASE;
 
@@ -41,7 +42,8 @@ public:
     explicit Tocsinet_DeskBarView(const platform::Message& archive);
     ~Tocsinet_DeskBarView() override;
 
-    // A new view from archive, or null when the archive is not of this class.
+    // A new view from archive, or null when the archive is not of this class or its
+    // "HomeDir" is too long to hold whole.
     static platform::DeskbarReplicant* Instantiate(const platform::Message& archive);
 
     // Adds "class" = "Tocsinet", "add_on" = the application signature and "HomeDir".
@@ -75,7 +77,9 @@ public:
     DATABASE* RemindersDatabase() const { return Database; }
 
 private:
-    void Initialize();
+    // Forms the paths below HomeDir (all left empty when the home did not fit) and
+    // opens the database and settings.
+    void Initialize(bool homeFits);
     // Opens the alert window of one reminder; a snooze brings it back at its end.
     void ShowAlert(const char* message, const char* dateLine, ALERT_KIND kind);
     // Opens the reminders file again when another program (tocsinet-db, say) has
@@ -88,11 +92,11 @@ private:
     std::unique_ptr<platform::Bitmap> ActiveIcon;
     std::unique_ptr<platform::Bitmap> InactiveIcon;
     bool Active = false;
-    char HomeDir[128] = {};
-    char IniPath[256] = {};
-    char HelpPath[128] = {};
+    char HomeDir[HOME_PATH_SIZE] = {};
+    char IniPath[HOME_PATH_SIZE] = {};
+    char HelpPath[HOME_PATH_SIZE] = {};
     int32_t SleepInterval = DEFAULT_SLEEP_INTERVAL;
     DATABASE* Database = nullptr;
-    char DatabasePath[256] = {};
+    char DatabasePath[HOME_PATH_SIZE] = {};
     FileStamp DatabaseStamp;
 };

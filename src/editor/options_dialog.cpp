@@ -26,9 +26,6 @@ const char* const kColorKey = "BackgroundColor";
 const char* const kSoundKey = "SoundFile";
 constexpr int kCellSize = 5;
 
-// Room for a settings value: what is left of a 127-character line after a key.
-constexpr int kValueSize = 128;
-
 int Px(float value) { return static_cast<int>(std::lround(value)); }
 
 // A button with its top-left corner at (left, top), at least height high (taller when
@@ -49,8 +46,7 @@ OptionsDialog::OptionsDialog(float x, float y, const char* iniPath, DATABASE* da
       Database(database) {
     INI_FILE ini(IniPath.c_str());
     const rgb_color color = ini.ReadColor(kSection, kColorKey, yellow);
-    char soundFile[kValueSize];
-    ini.ReadString(kSection, kSoundKey, "", soundFile, sizeof soundFile);
+    const std::string soundFile = ini.ReadString(kSection, kSoundKey, "");  // any length
 
     resize(351, Px(15 * FontHeight) + 1);
 
@@ -71,7 +67,7 @@ OptionsDialog::OptionsDialog(float x, float y, const char* iniPath, DATABASE* da
 
     SoundFileText = new platform::TextControl(
         QRect(QPoint(C.left(), C.bottom() + 30), QPoint(C.right(), C.bottom() + 30 + fh)),
-        QStringLiteral("Sound file"), QString::fromUtf8(soundFile), TopView);
+        QStringLiteral("Sound file"), QString::fromStdString(soundFile), TopView);
     SoundFileText->SetDivider(metrics.horizontalAdvance(QStringLiteral("Sound file___")));
 
     QPushButton* browse = AddButton(TopView, "Browse", C.right() + 2, C.bottom() + 28,

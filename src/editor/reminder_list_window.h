@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "util/home_dir.h"
 
 #include <QPoint>
 
@@ -20,7 +21,7 @@ class ColumnListView;
 }  // namespace platform
 
 // Room for a path as the replicant keeps it, terminating NUL included.
-constexpr int EDITOR_PATH_SIZE = 256;
+constexpr int EDITOR_PATH_SIZE = HOME_PATH_SIZE;
 
 class ReminderListWindow : public platform::Window {
 public:

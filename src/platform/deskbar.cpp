@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -19,6 +20,11 @@ constexpr int kAnswerMs = 3000;          // HasItem
 constexpr int kHandOverMs = 15000;       // AddItem: the host's start and the view's rebuilding
 constexpr int kRetryPauseMs = 50;
 constexpr int kRemoveMs = 60000;         // RemoveItem: the view's destructor may take a while
+
+QString& Scope() {
+    static QString scope;
+    return scope;
+}
 
 DeskbarHost* HostInThisProcess(const QString& name) {
     DeskbarHost* host = DeskbarHost::Current();
@@ -60,10 +66,20 @@ bool StartHost(const QString& name, qint64* pid) {
 
 }  // namespace
 
+void SetDeskbarScope(const QString& key) {
+    QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+    Scope() = key.isEmpty() ? QString() : QString::fromLatin1(hash.toHex().left(16));
+}
+
+QString DeskbarChannelPath(const QString& name) {
+    if (Scope().isEmpty() || name.isEmpty()) return LocalChannelPath(name);
+    return LocalChannelPath(name + QLatin1Char('.') + Scope());
+}
+
 bool Deskbar::HasItem(const QString& name) const {
     if (DeskbarHost* host = HostInThisProcess(name)) return host->HasItem();
     Message reply;
-    int called = CallChannel(LocalChannelPath(name), Request(kDeskbarHasItem, name), &reply, kAnswerMs);
+    int called = CallChannel(DeskbarChannelPath(name), Request(kDeskbarHasItem, name), &reply, kAnswerMs);
     // A host that holds the channel but does not answer in time is still there.
     return called < 0 || (called == 1 && Result(reply, 0) == 1);
 }
@@ -71,7 +87,7 @@ bool Deskbar::HasItem(const QString& name) const {
 int Deskbar::AddItem(const DeskbarReplicant* view, int32_t* id) {
     if (!view) return -1;
     QString name = view->objectName();
-    QString path = LocalChannelPath(name);
+    QString path = DeskbarChannelPath(name);
     if (path.isEmpty()) return -1;
     Message archive;
     view->Archive(&archive, true);
@@ -96,7 +112,7 @@ int Deskbar::AddItem(const DeskbarReplicant* view, int32_t* id) {
 int Deskbar::RemoveItem(const QString& name) {
     if (DeskbarHost* host = HostInThisProcess(name)) return host->RequestRemove();
     Message reply;
-    int called = CallChannel(LocalChannelPath(name), Request(kDeskbarRemoveItem, name), &reply, kRemoveMs);
+    int called = CallChannel(DeskbarChannelPath(name), Request(kDeskbarRemoveItem, name), &reply, kRemoveMs);
     return called == 1 ? Result(reply, -1) : -1;
 }
 

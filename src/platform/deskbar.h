@@ -29,4 +29,14 @@ public:
     int RemoveItem(const QString& name);
 };
 
+// Makes every item of this process (and of the hosts it starts, which run the same
+// executable and set the same key) distinct from items of the same name under other
+// keys: the program passes its home directory, so that one copy runs per home. The
+// channel is then named "NAME.<16 hex digits of the key's SHA-256>". An empty key (the
+// default) is one item per name and user.
+void SetDeskbarScope(const QString& key);
+
+// The channel path of the item name in the current scope (LocalChannelPath).
+QString DeskbarChannelPath(const QString& name);
+
 }  // namespace platform

@@ -16,6 +16,7 @@
 
 #include <cstring>
 
+#include "platform/deskbar.h"
 #include "platform/deskbar_protocol.h"
 #include "platform/deskbar_signals.h"
 #include "platform/local_channel.h"
@@ -71,7 +72,7 @@ DeskbarHost::~DeskbarHost() {
 DeskbarHost* DeskbarHost::Current() { return currentHost; }
 
 bool DeskbarHost::Start() {
-    path_ = LocalChannelPath(name_);
+    path_ = DeskbarChannelPath(name_);
     if (path_.isEmpty()) return false;
     QByteArray lockPath = QFile::encodeName(path_ + QStringLiteral(".lock"));
     lockFd_ = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -3,6 +3,7 @@
 #include "platform/alert.h"
 #include "platform/window.h"
 #include "util/colors.h"
+#include "util/home_dir.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -10,12 +11,9 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#include <unistd.h>
 
 void DrawText(QPainter& painter, const QRect& rect, const char* text, uint8_t flags) {
     const QString string = QString::fromUtf8(text);
@@ -105,19 +103,7 @@ platform::Window* GetAppWindow(const char* title) {
 }
 
 int GetHomeDir(char* out, size_t size) {
-    if (size == 0) return -1;
-    out[0] = '\0';
-    // The kernel's link names the executable itself, with every symbolic link resolved.
-    char exe[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof exe) return -1;
-    exe[length] = '\0';
-    const char* slash = std::strrchr(exe, '/');
-    if (!slash) return -1;
-    const int dirLength = slash == exe ? 1 : static_cast<int>(slash - exe);
-    if (static_cast<size_t>(dirLength) >= size) return -1;
-    std::snprintf(out, size, "%.*s", dirLength, exe);
-    return 0;
+    return FindHomeDir(out, size) == HOME_FOUND ? 0 : -1;
 }
 
 int MessageBox(const char* text) {

@@ -54,9 +54,9 @@ QPointF GetScreenCenter();
 // The first open window of the application whose title equals title exactly, or null.
 platform::Window* GetAppWindow(const char* title);
 
-// Puts the absolute directory of the running executable (symbolic links resolved, no
-// trailing slash) into out. Returns 0, or -1 with out empty when the directory cannot be
-// found or does not fit in size bytes.
+// Puts the program's home directory (FindHomeDir: the executable's directory for a copy
+// run from its build tree, symbolic links resolved, no trailing slash) into out. Returns
+// 0, or -1 with out empty when the directory cannot be found or does not fit in size bytes.
 int GetHomeDir(char* out, size_t size);
 
 // An information alert with text and one "Ok" button; returns when the user presses it,

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -45,6 +47,11 @@ QList<ReminderWindow*> AlertWindows() {
 }
 
 // The window's lines, joined by "|".
+std::string RealPath(const char* path) {
+    char real[PATH_MAX];
+    return realpath(path, real) ? real : "";
+}
+
 std::string Texts(ReminderWindow* window) {
     QStringList texts;
     for (QLabel* label : window->findChildren<QLabel*>()) texts << label->text();
@@ -77,15 +84,19 @@ TEST_F(DeskbarViewTest, FormsItsPathsBelowTheHomeDirectory) {
     EXPECT_EQ(view->geometry(), QRect(0, 0, 17, 17));
     EXPECT_STREQ(view->HomeDirectory(), home_.Dir().c_str());
     EXPECT_EQ(std::string(view->SettingsPath()), home_.Dir() + "/Tocsinet.ini");
-    EXPECT_EQ(std::string(view->HelpPagePath()), home_.Dir() + "//help/Tocsinet.html");
+    // The help page is the program's own file, beside the build tree's executable.
+    EXPECT_EQ(std::string(view->HelpPagePath()), RealPath(TOCSINET_BINARY_DIR) + "//help/Tocsinet.html");
     ASSERT_TRUE(view->RemindersDatabase());
     EXPECT_EQ(view->RemindersDatabase()->GetNumberOfActiveRecords(), 0);
 
-    // A help path that does not fit its 128 bytes is left empty, not cut short.
-    std::string deep = "/" + std::string(120, 'd');
+    // Long homes are kept whole; one too long to hold is not cut short: no path at all.
+    std::string deep = "/" + std::string(200, 'd') + "/" + std::string(200, 'e');
     Tocsinet_DeskBarView far(QRect(0, 0, 17, 17), deep.c_str());
-    EXPECT_STREQ(far.HelpPagePath(), "");
     EXPECT_EQ(std::string(far.SettingsPath()), deep + "/Tocsinet.ini");
+    std::string tooLong = "/" + std::string(HOME_PATH_SIZE, 'x');
+    Tocsinet_DeskBarView beyond(QRect(0, 0, 17, 17), tooLong.c_str());
+    EXPECT_STREQ(beyond.SettingsPath(), "");
+    EXPECT_STREQ(beyond.HomeDirectory(), "");
 }
 
 TEST_F(DeskbarViewTest, ArchiveAndInstantiateGiveTheSameView) {

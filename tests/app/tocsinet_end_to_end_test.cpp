@@ -9,15 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <functional>
 
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -77,6 +80,9 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", runtime_);
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("TOCSINET_MESSAGES_TO_STDERR", "1");
+        for (auto it = extraEnvironment_.begin(); it != extraEnvironment_.end(); ++it) {
+            environment.insert(it.key(), it.value());
+        }
         // No sound device: every audio output is left out, the beeps go nowhere.
         environment.insert("GST_PLUGIN_FEATURE_RANK",
                            "pulsesink:NONE,alsasink:NONE,pipewiresink:NONE,jackaudiosink:NONE,"
@@ -156,9 +162,21 @@ protected:
         return now.tm_mday;
     }
 
+    // The path of the item's channel for the home directory home (the real path).
+    QString ChannelPath(const QString& home) const {
+        QByteArray key = QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+        return QStringLiteral("%1/Tocsinet.%2-%3").arg(runtime_, QString::fromLatin1(key)).arg(geteuid());
+    }
+
+    static int Mode(const QString& path) {
+        struct stat info {};
+        return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    }
+
     QTemporaryDir home_;
     QTemporaryDir elsewhere_;
     QString runtime_;
+    QMap<QString, QString> extraEnvironment_;
 };
 
 TEST_F(EndToEndTest, StartsOnceRemindsOnTimeAndQuitsCompactingTheDatabase) {
@@ -217,20 +235,50 @@ TEST_F(EndToEndTest, TheHostEndsInOrderOnTerminationSignals) {
 }
 
 TEST_F(EndToEndTest, AHomeDirectoryTooLongToHoldIsRefused) {
-    QString deep = home_.filePath(QString(130, 'd'));
-    ASSERT_TRUE(QDir().mkdir(deep));
-    ASSERT_TRUE(QFile::copy(home_.filePath("tocsinet"), deep + "/tocsinet"));
-    Outcome run = Start(deep + "/tocsinet", {}, elsewhere_.path());
+    extraEnvironment_["TOCSINET_HOME"] = "/" + QString(PATH_MAX, 'd');
+    Outcome run = Tocsinet();
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.error.contains("Error: Unable to add Tocsinet to the Deskbar!\n")) << run.error.toStdString();
-    EXPECT_FALSE(QFile::exists(QStringLiteral("%1/Tocsinet-%2").arg(runtime_).arg(geteuid())))
-        << "no host was started";
+    EXPECT_TRUE(QDir(runtime_).entryList({"Tocsinet*"}).isEmpty()) << "no host was started";
     EXPECT_EQ(HostPid(), 0);
+}
+
+// TOCSINET_HOME names a home of its own: made on first start, private, with its own tray
+// item beside the build tree's one, and its reminders fire from there.
+TEST_F(EndToEndTest, AHomeOfItsOwnIsMadeAndRunsApart) {
+    ASSERT_EQ(Tocsinet().exitCode, 0);
+    ASSERT_TRUE(Eventually([this] { return HostPid() > 0; }, 5000));
+
+    QString mine = elsewhere_.filePath("data/" + QString(200, 'm'));
+    extraEnvironment_["TOCSINET_HOME"] = mine;
+    Outcome run = Tocsinet();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.error.contains("Tocsinet")) << "not the other home's copy: " << run.error.toStdString();
+    EXPECT_EQ(Mode(mine), 0700);
+    EXPECT_EQ(Mode(mine + "/Tocsinet.ini"), 0600);
+    EXPECT_EQ(Mode(mine + "/Tocsinet.db"), 0600);
+    EXPECT_TRUE(QFile::exists(ChannelPath(mine)));
+    EXPECT_TRUE(QFile::exists(ChannelPath(QDir(home_.path()).canonicalPath())));
+
+    // The host checks what is added there (the settings say every 5 seconds).
+    QString db = mine + "/Tocsinet.db";
+    ASSERT_EQ(Start(home_.filePath("tocsinet-db"), {"add", db, "--daily", "00:00", "Mine"}, elsewhere_.path()).exitCode, 0);
+    ASSERT_TRUE(Eventually([&] {
+        REMINDER_DATA record = {};
+        DATABASE database(QFile::encodeName(db).constData());
+        return database.Read(0, &record) == 1 && record.LastDayDone == Today();
+    }, 15000)) << "the reminder of the new home fired";
+
+    EXPECT_TRUE(Tocsinet().error.contains("Tocsinet is already running!\n"));
+    EXPECT_EQ(Tocsinet({"--quit"}).exitCode, 0);
+    EXPECT_TRUE(Eventually([&] { return !QFile::exists(ChannelPath(mine)); }, 5000));
+    extraEnvironment_.clear();
+    EXPECT_TRUE(Tocsinet().error.contains("Tocsinet is already running!\n")) << "the other copy runs on";
 }
 
 TEST_F(EndToEndTest, SaysSoWhenTheTrayItemCannotBeAdded) {
     // Another host holds the item's lock but does not answer: no new host can start.
-    QByteArray lock = QFile::encodeName(QStringLiteral("%1/Tocsinet-%2.lock").arg(runtime_).arg(geteuid()));
+    QByteArray lock = QFile::encodeName(ChannelPath(QDir(home_.path()).canonicalPath()) + ".lock");
     int fd = open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);

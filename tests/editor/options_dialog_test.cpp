@@ -126,6 +126,14 @@ TEST_F(OptionsDialogTest, OkStoresTheChosenColourAndTheTypedPath) {
     EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
     EXPECT_EQ(ReadFile(ini_), QByteArray("[GENERAL]\nSleepInterval=30\nBackgroundColor=255 255 200\n"
                                          "SoundFile=/home/me/ding.ogg\n[OTHER]\nx=1\n"));
+
+    // A long path goes in and comes back whole.
+    const QString longPath = "/sounds/" + QString(200, 's') + ".ogg";
+    Open();
+    SoundBox()->SetText(longPath);
+    EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
+    Open();
+    EXPECT_EQ(SoundBox()->Text(), longPath);
 }
 
 TEST_F(OptionsDialogTest, CancelWritesNothing) {

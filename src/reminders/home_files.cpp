@@ -1,0 +1,72 @@
+#include "reminders/home_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "db/database.h"
+#include "reminders/reminders_layout.h"
+#include "util/home_dir.h"
+
+#include "default_settings.h"  // generated from resources/Tocsinet.ini
+
+const char* const DEFAULT_SETTINGS = kDefaultSettingsText;
+
+namespace {
+
+// mkdir -p with 0700 for every folder made; existing folders are left as they are.
+int MakeFolders(const char* path) {
+    char partial[HOME_PATH_SIZE];
+    size_t length = std::strlen(path);
+    if (length == 0 || length >= sizeof partial) return -1;
+    std::memcpy(partial, path, length + 1);
+    for (size_t i = 1; i <= length; ++i) {
+        if (partial[i] != '/' && partial[i] != '\0') continue;
+        char kept = partial[i];
+        partial[i] = '\0';
+        if (mkdir(partial, 0700) != 0 && errno != EEXIST) return -1;
+        partial[i] = kept;
+    }
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode) ? 0 : -1;
+}
+
+// Writes text into a new file at path (0600); an existing file or link is left alone.
+// 1 when the file was made, 0 when one was there, -1 on failure.
+int MakeFileOnce(const char* path, const char* text) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? 0 : -1;
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t put = write(fd, text, left);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        text += put;
+        left -= size_t(put);
+    }
+    bool done = left == 0 && fsync(fd) == 0;
+    if (close(fd) != 0) done = false;
+    if (!done) unlink(path);  // a half-written settings file would hide the defaults
+    return done ? 1 : -1;
+}
+
+}  // namespace
+
+int MakeHomeFiles(const char* homeDir, bool* madeSettings) {
+    if (madeSettings) *madeSettings = false;
+    if (MakeFolders(homeDir) != 0) return -1;
+    char path[HOME_PATH_SIZE];
+    if (HomeFilePath(path, sizeof path, homeDir, "Tocsinet.ini") != 0) return -1;
+    int made = MakeFileOnce(path, DEFAULT_SETTINGS);
+    if (made < 0) return -1;
+    if (madeSettings) *madeSettings = made == 1;
+    if (HomeFilePath(path, sizeof path, homeDir, "Tocsinet.db") != 0) return -1;
+    struct stat info;
+    if (lstat(path, &info) == 0) return 0;
+    if (errno != ENOENT) return -1;
+    DATABASE database;
+    return CreateRemindersDatabase(&database, path, nullptr) == 0 ? 0 : -1;
+}

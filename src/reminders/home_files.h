@@ -1,0 +1,12 @@
+// The files of a home directory: the folder itself (0700), an empty reminders file
+// "Tocsinet.db" made by the store's own Create, and "Tocsinet.ini" holding the default
+// settings (both 0600). Whatever is missing is made; nothing that exists is touched.
+#pragma once
+
+// Makes the folder (and missing parents, 0700) and the missing files of homeDir.
+// 0, or -1 when a folder or file could not be made. *madeSettings (when given) tells
+// whether "Tocsinet.ini" was made now: the first start in this home.
+int MakeHomeFiles(const char* homeDir, bool* madeSettings = nullptr);
+
+// The settings a new "Tocsinet.ini" holds.
+extern const char* const DEFAULT_SETTINGS;
