@@ -1,5 +1,6 @@
 #include "platform/local_channel.h"
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtEndian>
 
 namespace platform {
@@ -16,17 +16,38 @@ namespace {
 
 constexpr int kLengthSize = 4;
 
-// The user's runtime directory, or empty unless it is a directory owned by this user
-// that nobody else may enter.
-QString PrivateRuntimeDir() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) return QString();
+// Where the channels live without XDG_RUNTIME_DIR, below the user's home: there nobody
+// else can make the directory first (as anyone may in /tmp) nor take it over.
+constexpr char kFallbackParent[] = "/.cache";
+constexpr char kFallbackDir[] = "/.cache/Tocsinet-runtime";
+
+// True when dir is a directory owned by this user that nobody else may enter.
+bool IsPrivateDir(const QByteArray& dir) {
     struct stat info;
-    if (stat(QFile::encodeName(dir).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
-        return QString();
+    return stat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
+// The user's home directory: $HOME, or the password database's entry.
+QByteArray HomeDir() {
+    QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/')) return home;
+    struct passwd* entry = getpwuid(geteuid());
+    return entry && entry->pw_dir ? QByteArray(entry->pw_dir) : QByteArray();
+}
+
+// $XDG_RUNTIME_DIR when it is set, else <home>/.cache/Tocsinet-runtime, made (mode 0700)
+// when missing; empty unless the directory is private to this user.
+QString PrivateRuntimeDir() {
+    QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
+    if (dir.isEmpty()) {
+        QByteArray home = HomeDir();
+        if (home.isEmpty()) return QString();
+        mkdir((home + kFallbackParent).constData(), 0700);
+        dir = home + kFallbackDir;
+        mkdir(dir.constData(), 0700);
     }
-    return dir;
+    return IsPrivateDir(dir) ? QFile::decodeName(dir) : QString();
 }
 
 int RemainingMs(const QElapsedTimer& clock, int timeoutMs) {

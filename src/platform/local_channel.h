@@ -1,5 +1,6 @@
 // LocalChannel: the per-user local socket on which the tray host answers. The socket
-// lives in the user's private runtime directory (owned by the user, mode 0700), both
+// lives in the user's private runtime directory (owned by the user, mode 0700:
+// $XDG_RUNTIME_DIR, or without it ~/.cache/Tocsinet-runtime), both
 // ends check that the peer runs as the same user, and messages travel as frames: a
 // 4-byte little-endian length, then the flattened Message, at most kMaxChannelFrame
 // bytes.
@@ -17,8 +18,9 @@ namespace platform {
 constexpr int kMaxChannelFrame = 64 * 1024;
 
 // "<runtime dir>/<name>-<uid>". Empty when name is empty or holds anything but ASCII
-// letters, digits, '.', '_' and '-', or when there is no runtime directory that belongs
-// to this user alone.
+// letters, digits, '.', '_' and '-', or when the runtime directory is not one that
+// belongs to this user alone (an existing one of another owner or with a wider mode is
+// refused, never used or changed).
 QString LocalChannelPath(const QString& name);
 
 // True when the process at the other end of the connected socket runs as this user.
