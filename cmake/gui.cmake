@@ -1,5 +1,5 @@
 # The Qt program: platform layer, windows and dialogs, and the tocsinet executable.
-find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport Network)
+find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport Network DBus)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GST REQUIRED IMPORTED_TARGET gstreamer-1.0)
 set(CMAKE_AUTOMOC ON)
@@ -7,7 +7,7 @@ set(CMAKE_AUTOMOC ON)
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/platform/*.h)
 add_library(tocsinet_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(tocsinet_platform PUBLIC src)
-target_link_libraries(tocsinet_platform PUBLIC Qt6::Widgets Qt6::PrintSupport Qt6::Network PkgConfig::GST)
+target_link_libraries(tocsinet_platform PUBLIC Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::DBus PkgConfig::GST)
 
 file(GLOB GUI_SOURCES CONFIGURE_DEPENDS
   src/app/*.cpp src/app/*.h src/editor/*.cpp src/editor/*.h src/print/*.cpp src/print/*.h)

@@ -66,7 +66,9 @@ void Tocsinet_DeskBarView::OnEdit() {
     char title[64];
     std::snprintf(title, sizeof title, "%s editor", PRODUCT_NAME);
     FollowDatabaseFile();
-    new ReminderListWindow(title, Database, IniPath, HelpPath);
+    auto* editor = new ReminderListWindow(title, Database, IniPath, HelpPath);
+    // What the editor changed is checked once it is gone.
+    if (Schedule) connect(editor, &QObject::destroyed, Schedule.get(), &CheckScheduler::Trigger);
 }
 
 // One About box at a time: an open one comes to the front.

@@ -11,6 +11,7 @@
 
 #include "app/deskbar_icons.h"
 #include "db/database.h"
+#include "reminders/reminder_occasion.h"
 #include "reminders/reminder_scan.h"
 #include "reminders/reminder_window.h"
 #include "reminders/snooze_choice.h"
@@ -43,6 +44,7 @@ Tocsinet_DeskBarView::Tocsinet_DeskBarView(const platform::Message& archive)
 }
 
 Tocsinet_DeskBarView::~Tocsinet_DeskBarView() {
+    Schedule.reset();
     ActiveIcon.reset();
     InactiveIcon.reset();
     if (Database) {
@@ -85,6 +87,14 @@ void Tocsinet_DeskBarView::Initialize(bool homeFits) {
     if (SleepInterval < 1 || SleepInterval > MAX_SLEEP_INTERVAL) {
         SleepInterval = DEFAULT_SLEEP_INTERVAL;
     }
+    Mode = ReadCheckMode(IniPath);
+
+    InactiveLater.setSingleShot(true);
+    InactiveLater.setTimerType(Qt::PreciseTimer);  // a coarse one may end the icon early
+    connect(&InactiveLater, &QTimer::timeout, this, [this] {
+        Active = false;
+        DrawNow();
+    });
 }
 
 int Tocsinet_DeskBarView::Archive(platform::Message* into, bool deep) const {
@@ -96,7 +106,13 @@ int Tocsinet_DeskBarView::Archive(platform::Message* into, bool deep) const {
 }
 
 void Tocsinet_DeskBarView::AttachedToWindow() {
-    SetPulseRate(SleepInterval * kMicrosecondsPerSecond);
+    if (Mode == CheckMode::Pulse) {
+        SetPulseRate(SleepInterval * kMicrosecondsPerSecond);
+        return;
+    }
+    Schedule = std::make_unique<CheckScheduler>(DatabasePath, SleepInterval,
+                                                [this](time_t clock) { return CheckAt(clock); });
+    Schedule->Start();
 }
 
 void Tocsinet_DeskBarView::Draw(QPainter& painter, const QRect&) {
@@ -105,11 +121,32 @@ void Tocsinet_DeskBarView::Draw(QPainter& painter, const QRect&) {
 
 void Tocsinet_DeskBarView::Pulse() {
     if (EditorActive()) return;
+    ShowActive();
+    CheckReminders();
+    ShowInactiveLater();
+}
+
+time_t Tocsinet_DeskBarView::CheckAt(time_t clock) {
+    struct tm now;
+    if (EditorActive() || !localtime_r(&clock, &now)) return NEXT_CHECK_UNKNOWN;
+    ShowActive();
+    EarliestOccasion next(clock);
+    long scanned = CheckReminders(&now, &next);
+    ShowInactiveLater();
+    if (scanned < 0) return NEXT_CHECK_UNKNOWN;
+    return next.Moment() < 0 ? NEXT_CHECK_NEVER : next.Moment();
+}
+
+void Tocsinet_DeskBarView::ShowActive() {
+    ActiveShown.start();
+    InactiveLater.stop();
+    if (Active) return;
     Active = true;
     DrawNow();
-    CheckReminders();
-    Active = false;
-    DrawNow();
+}
+
+void Tocsinet_DeskBarView::ShowInactiveLater() {
+    InactiveLater.start(int(qMax<qint64>(0, ACTIVE_ICON_MS - ActiveShown.elapsed())));
 }
 
 platform::Window* Tocsinet_DeskBarView::EditorActive() {
@@ -125,12 +162,18 @@ void Tocsinet_DeskBarView::CheckReminders() {
     CheckReminders(&now);
 }
 
-void Tocsinet_DeskBarView::CheckReminders(const struct tm* now) {
+void Tocsinet_DeskBarView::CheckReminders(const struct tm* now) { CheckReminders(now, nullptr); }
+
+long Tocsinet_DeskBarView::CheckReminders(const struct tm* now, EarliestOccasion* next) {
     FollowDatabaseFile();
-    ScanReminders(Database, now, [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
-        ShowAlert(reminder.Message, dateLine, ALERT_ON_TIME);
-    });
+    long scanned = ScanReminders(
+        Database, now,
+        [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
+            ShowAlert(reminder.Message, dateLine, ALERT_ON_TIME);
+        },
+        next);
     NoteDatabaseFile();
+    return scanned;
 }
 
 void Tocsinet_DeskBarView::ShowAlert(const char* message, const char* dateLine, ALERT_KIND kind) {

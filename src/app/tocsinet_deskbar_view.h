@@ -1,8 +1,9 @@
 // Tocsinet_DeskBarView: the tray icon, and the running program from the user's point of
 // view. It owns the reminders database and the paths of the settings file and help page
-// below the home directory, runs the due check on every pulse (every "SleepInterval"
-// seconds), shows the active icon while a check runs, and offers its menu on the
-// secondary mouse button. The tray host rebuilds it from its archive; its destructor
+// below the home directory, runs the due check when its CheckScheduler says (at the next
+// occasion of any reminder, or on every pulse of "SleepInterval" seconds with
+// "CheckMode=pulse"), shows the active icon while a check runs, and offers its menu on
+// the secondary mouse button. The tray host rebuilds it from its archive; its destructor
 // compacts the reminders file.
 #pragma once
 
@@ -10,6 +11,10 @@
 #include <ctime>
 #include <memory>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "app/check_scheduler.h"
 #include "platform/bitmap.h"
 #include "platform/deskbar_replicant.h"
 #include "platform/message.h"
@@ -18,6 +23,7 @@
 #include "util/home_dir.h"
 
 class DATABASE;
+class EarliestOccasion;
 
 namespace platform {
 class Window;
@@ -31,6 +37,8 @@ constexpr uint32_t MSG_MENU_EXIT = 1002;
 // "SleepInterval" when the setting is absent or outside 1..MAX_SLEEP_INTERVAL seconds.
 constexpr int32_t DEFAULT_SLEEP_INTERVAL = 5;
 constexpr int32_t MAX_SLEEP_INTERVAL = 2147;
+// The active icon stays at least this long, so that a tray shows it even for a quick check.
+constexpr int ACTIVE_ICON_MS = 200;
 
 class Tocsinet_DeskBarView : public platform::DeskbarReplicant {
     Q_OBJECT
@@ -48,13 +56,17 @@ public:
 
     // Adds "class" = "Tocsinet", "add_on" = the application signature and "HomeDir".
     int Archive(platform::Message* into, bool deep) const override;
-    // Starts the pulse: every SleepInterval seconds.
+    // Starts the checks: the scheduler, or with "CheckMode=pulse" the pulse.
     void AttachedToWindow() override;
     void Draw(QPainter& painter, const QRect& update) override;
     // A secondary-button click opens the menu 20 pixels left of the pointer.
     void MouseDown(const QPoint& where) override;
-    // Unless the editor is open: the active icon, a due check, the inactive icon.
+    // Unless the editor is open: the active icon, a due check, the inactive icon once
+    // the active one has shown for ACTIVE_ICON_MS.
     void Pulse() override;
+    // As Pulse, at clock; returns when the next check is needed, as CheckScheduler takes
+    // it (NEXT_CHECK_UNKNOWN while the editor is open or the file cannot be read).
+    time_t CheckAt(time_t clock);
 
     void OnEdit();
     void OnAbout();
@@ -68,6 +80,9 @@ public:
     // Checks every reminder against now: each due one is written back at once and gets
     // its alert window.
     void CheckReminders(const struct tm* now);
+    // The same; with next, every reminder is considered for the next occasion on the way.
+    // The result of the scan (ScanReminders).
+    long CheckReminders(const struct tm* now, EarliestOccasion* next);
 
     bool IsActive() const { return Active; }
     const char* HomeDirectory() const { return HomeDir; }
@@ -75,6 +90,9 @@ public:
     const char* HelpPagePath() const { return HelpPath; }
     int32_t PulseInterval() const { return SleepInterval; }
     DATABASE* RemindersDatabase() const { return Database; }
+    CheckMode Checking() const { return Mode; }
+    // Null before AttachedToWindow and with the pulse.
+    CheckScheduler* Scheduler() const { return Schedule.get(); }
 
 private:
     // Forms the paths below HomeDir (all left empty when the home did not fit) and
@@ -88,6 +106,8 @@ private:
     void FollowDatabaseFile();
     // Notes the file as this view's own writes left it.
     void NoteDatabaseFile();
+    void ShowActive();
+    void ShowInactiveLater();
 
     std::unique_ptr<platform::Bitmap> ActiveIcon;
     std::unique_ptr<platform::Bitmap> InactiveIcon;
@@ -99,4 +119,8 @@ private:
     DATABASE* Database = nullptr;
     char DatabasePath[HOME_PATH_SIZE] = {};
     FileStamp DatabaseStamp;
+    CheckMode Mode = CheckMode::NextOccasion;
+    std::unique_ptr<CheckScheduler> Schedule;
+    QElapsedTimer ActiveShown;
+    QTimer InactiveLater;
 };

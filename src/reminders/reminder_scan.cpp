@@ -7,7 +7,8 @@
 #include "reminders/reminder_text.h"
 #include "reminders/reminders_layout.h"
 
-long ScanReminders(DATABASE* database, const struct tm* now, const ReminderFiredCallback& onFired) {
+long ScanReminders(DATABASE* database, const struct tm* now, const ReminderFiredCallback& onFired,
+                   EarliestOccasion* next) {
     if (!HoldsReminderRecords(database)) return -1;
     long selected = database->Query(nullptr, QUERY_NEW);
     if (selected <= 0) return selected;
@@ -18,7 +19,9 @@ long ScanReminders(DATABASE* database, const struct tm* now, const ReminderFired
          data = database->QueryGetNext(&number)) {
         REMINDER_DATA reminder;
         std::memcpy(&reminder, data, sizeof reminder);
-        if (!ReminderDue(&reminder, now)) continue;
+        const bool due = ReminderDue(&reminder, now);
+        if (next) next->Consider(reminder);
+        if (!due) continue;
         database->Update(&reminder);
 
         TerminateReminderMessage(&reminder);

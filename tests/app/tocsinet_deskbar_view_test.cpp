@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include "platform/support/gui_application.h"
 #include "platform/system_colors.h"
 #include "platform/window.h"
+#include "reminders/reminder_occasion.h"
 #include "reminders/reminder_window.h"
 
 namespace {
@@ -156,11 +158,33 @@ TEST_F(DeskbarViewTest, SleepIntervalOutsideOneTo2147SecondsIsFive) {
     };
     for (const Case& c : cases) {
         RemindersHome home;
-        ASSERT_TRUE(home.Create(c.settings));
+        ASSERT_TRUE(home.Create(std::string("CheckMode=pulse\n") + c.settings));
         Tocsinet_DeskBarView view(QRect(0, 0, 17, 17), home.Dir().c_str());
         EXPECT_EQ(view.PulseInterval(), c.interval) << c.settings;
         view.AttachedToWindow();
         EXPECT_EQ(view.PulseRate(), qint64(c.interval) * 1000000) << c.settings;
+        EXPECT_EQ(view.Scheduler(), nullptr);
+    }
+}
+
+TEST_F(DeskbarViewTest, SleepsUntilTheNextOccasionUnlessThePulseIsAskedFor) {
+    struct Case {
+        const char* settings;
+        CheckMode mode;
+    } cases[] = {
+        {"", CheckMode::NextOccasion},
+        {"CheckMode=next\n", CheckMode::NextOccasion},
+        {"CheckMode=Pulse!\n", CheckMode::NextOccasion},
+        {"CheckMode=pulse\n", CheckMode::Pulse},
+    };
+    for (const Case& c : cases) {
+        RemindersHome home;
+        ASSERT_TRUE(home.Create(c.settings));
+        Tocsinet_DeskBarView view(QRect(0, 0, 17, 17), home.Dir().c_str());
+        EXPECT_EQ(view.Checking(), c.mode) << c.settings;
+        view.AttachedToWindow();
+        EXPECT_EQ(view.PulseRate() != 0, c.mode == CheckMode::Pulse) << c.settings;
+        EXPECT_EQ(view.Scheduler() != nullptr, c.mode == CheckMode::NextOccasion) << c.settings;
     }
 }
 
@@ -226,9 +250,14 @@ TEST_F(DeskbarViewTest, PulseShowsTheActiveIconWhileItChecks) {
         drawn.push_back(image.pixel(10, 10));
         windowsWhenDrawn.push_back(int(AlertWindows().size()));
     });
+    QElapsedTimer shown;
+    shown.start();
     view->Pulse();
-    ASSERT_EQ(drawn.size(), 2u);
+    ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0], dark);
+    EXPECT_TRUE(view->IsActive()) << "the tray gets to paint it before it goes";
+    ASSERT_TRUE(test_support::WaitUntil([&] { return drawn.size() == 2; }));
+    EXPECT_GE(shown.elapsed(), ACTIVE_ICON_MS);
     EXPECT_EQ(drawn[1], face);
     EXPECT_EQ(windowsWhenDrawn, std::vector<int>({0, 1}));  // the check ran in between
     EXPECT_FALSE(view->IsActive());
@@ -309,6 +338,40 @@ TEST_F(DeskbarViewTest, DestroyingTheViewCompactsTheDatabase) {
     view.reset();
     EXPECT_EQ(home_.SlotCount(), 1);
     EXPECT_STREQ(home_.Read(0).Message, "Kept");
+}
+
+// Left to its scheduler, the view checks at once, sets its timer to the earliest next
+// occasion, and checks again as soon as another program changes the file, and once the
+// editor, which holds the checks off, has closed.
+TEST_F(DeskbarViewTest, ChecksAtTheNextOccasionAndWhenTheFileOrTheEditorChanges) {
+    ASSERT_TRUE(home_.Create());
+    home_.Add(FREQ_DAILY, 0, 0, "Any time");
+    home_.Add(FREQ_DAILY, 23, 59, "Late");
+    home_.Add(FREQ_WEEKLY, 12, 0, "Weekly", 3);
+    auto view = MakeView();
+    view->AttachedToWindow();
+    ASSERT_TRUE(view->Scheduler());
+    ASSERT_TRUE(test_support::WaitUntil([] { return AlertWindows().size() == 1; }));
+    time_t now = time(nullptr);
+    EarliestOccasion expected(now);
+    for (long record = 0; record < 3; ++record) expected.Consider(home_.Read(record));
+    EXPECT_EQ(view->Scheduler()->PlannedMoment(), expected.Moment());
+    EXPECT_GT(view->Scheduler()->PlannedMoment(), now);
+
+    QElapsedTimer seen;
+    seen.start();
+    home_.Add(FREQ_DAILY, 0, 0, "Added by another program");
+    ASSERT_TRUE(test_support::WaitUntil([] { return AlertWindows().size() == 2; }, 1000));
+    EXPECT_LT(seen.elapsed(), 1000);
+
+    view->OnEdit();
+    QPointer<platform::Window> editor = view->EditorActive();
+    ASSERT_TRUE(editor);
+    home_.Add(FREQ_DAILY, 0, 0, "Added while the editor is open");
+    test_support::WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(AlertWindows().size(), 2) << "no check while the editor is open";
+    editor->close();
+    ASSERT_TRUE(test_support::WaitUntil([] { return AlertWindows().size() == 3; }, 1000));
 }
 
 // Another program (tocsinet-db, say) changes the file while the tray runs: its reminders

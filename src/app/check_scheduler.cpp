@@ -1,0 +1,83 @@
+#include "app/check_scheduler.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/file_watch.h"
+#include "platform/resume_watch.h"
+#include "platform/wake_timer.h"
+#include "util/ini_file.h"
+
+namespace {
+
+constexpr int kModeSize = 16;
+
+}  // namespace
+
+CheckMode ReadCheckMode(const char* iniPath) {
+    char mode[kModeSize] = {};
+    INI_FILE(iniPath).ReadString("GENERAL", "CheckMode", "", mode, sizeof mode);
+    return std::strcmp(mode, "pulse") == 0 ? CheckMode::Pulse : CheckMode::NextOccasion;
+}
+
+CheckScheduler::CheckScheduler(const char* databasePath, int longestWait, CheckFunc check)
+    : longestWait_(longestWait), check_(std::move(check)) {
+    std::snprintf(databasePath_, sizeof databasePath_, "%s", databasePath);
+    soon_.setSingleShot(true);
+    connect(&soon_, &QTimer::timeout, this, &CheckScheduler::RunCheck);
+}
+
+CheckScheduler::~CheckScheduler() = default;
+
+void CheckScheduler::Start() {
+    QTimer::singleShot(0, this, [this] {
+        Watch();
+        RunCheck();
+    });
+}
+
+void CheckScheduler::Trigger() {
+    if (!soon_.isActive()) soon_.start(0);
+}
+
+void CheckScheduler::Watch() {
+    timer_ = std::make_unique<platform::WakeTimer>();
+    connect(timer_.get(), &platform::WakeTimer::Fired, this, &CheckScheduler::RunCheck);
+    connect(timer_.get(), &platform::WakeTimer::ClockChanged, this, &CheckScheduler::Trigger);
+    fileWatch_ = std::make_unique<platform::FileWatch>(QString::fromUtf8(databasePath_));
+    connect(fileWatch_.get(), &platform::FileWatch::Changed, this, &CheckScheduler::OnFileChanged);
+    resumeWatch_ = std::make_unique<platform::ResumeWatch>();
+    connect(resumeWatch_.get(), &platform::ResumeWatch::Resumed, this, &CheckScheduler::Trigger);
+}
+
+void CheckScheduler::OnFileChanged() {
+    // Folder events come for every file beside it, and the check's own writes come back
+    // as events too: only a file other than the one the last check left counts.
+    if (GetFileStamp(databasePath_) == seen_) return;
+    Trigger();
+}
+
+void CheckScheduler::RunCheck() {
+    soon_.stop();
+    time_t now = time(nullptr);
+    time_t next = check_(now);
+    ++checks_;
+    seen_ = GetFileStamp(databasePath_);
+    Plan(next, now);
+}
+
+void CheckScheduler::Plan(time_t next, time_t now) {
+    const bool watching = timer_ && fileWatch_ && fileWatch_->Watching();
+    const time_t longest = now + longestWait_;
+    if (next == NEXT_CHECK_UNKNOWN || !watching) {
+        next = next >= 0 && next < longest ? next : longest;
+    }
+    if (next == NEXT_CHECK_NEVER) {
+        planned_ = -1;
+        if (timer_) timer_->Stop();
+        return;
+    }
+    // Whatever was due at now has fired: a moment not after now would only spin.
+    planned_ = next > now ? next : now + 1;
+    if (timer_) timer_->WakeAt(planned_);
+}

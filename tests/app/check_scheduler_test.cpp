@@ -1,0 +1,138 @@
+#include "app/check_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+#include "platform/support/gui_application.h"
+
+namespace {
+
+constexpr int kLongestWait = 300;
+
+class CheckSchedulerTest : public test_support::GuiTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        path_ = dir_.filePath("Tocsinet.db");
+        Write(path_, "reminders");
+    }
+
+    static void Write(const QString& path, const QByteArray& bytes, bool append = false) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(append ? QIODevice::Append : QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // A scheduler on path whose check answers what answer_ holds, started and past its
+    // first checks.
+    std::unique_ptr<CheckScheduler> Started(const QString& path) {
+        auto scheduler = std::make_unique<CheckScheduler>(
+            QFile::encodeName(path).constData(), kLongestWait, [this](time_t now) {
+                checkedAt_ = now;
+                if (onCheck_) onCheck_();
+                return answer_(now);
+            });
+        scheduler->Start();
+        EXPECT_TRUE(test_support::WaitUntil([&] { return scheduler->ChecksRun() >= 1; }));
+        Settle();
+        return scheduler;
+    }
+
+    // Lets the events of the moment, and any file events they cause, come in.
+    static void Settle() { test_support::WaitUntil([] { return false; }, 300); }
+
+    QTemporaryDir dir_;
+    QString path_;
+    std::function<time_t(time_t)> answer_ = [](time_t) { return NEXT_CHECK_NEVER; };
+    std::function<void()> onCheck_;
+    time_t checkedAt_ = 0;
+};
+
+TEST_F(CheckSchedulerTest, SetsItsOneTimerToWhatTheCheckTells) {
+    struct Case {
+        const char* what;
+        time_t answer;     // from now
+        time_t planned;    // from now; -1: no timer
+    } cases[] = {
+        {"a reminder in an hour", 3600, 3600},
+        {"a reminder in a year", 366L * 86400, 366L * 86400},
+        {"nothing can fall due", NEXT_CHECK_NEVER, -1},
+        {"it cannot tell: the longest wait", NEXT_CHECK_UNKNOWN, kLongestWait},
+        {"a moment not after now does not spin", 0, 1},
+    };
+    for (const Case& c : cases) {
+        answer_ = [&c](time_t now) { return c.answer < 0 ? c.answer : now + c.answer; };
+        auto scheduler = Started(path_);
+        if (c.planned < 0) {
+            EXPECT_EQ(scheduler->PlannedMoment(), -1) << c.what;
+        } else {
+            EXPECT_EQ(scheduler->PlannedMoment(), checkedAt_ + c.planned) << c.what;
+        }
+    }
+}
+
+TEST_F(CheckSchedulerTest, WithoutSeeingChangesItWaitsAtMostTheLongestWait) {
+    answer_ = [](time_t now) { return now + 3600; };
+    auto scheduler = Started(dir_.filePath("no such folder/Tocsinet.db"));
+    EXPECT_EQ(scheduler->PlannedMoment(), checkedAt_ + kLongestWait);
+}
+
+TEST_F(CheckSchedulerTest, WakesAtThePlannedMoment) {
+    time_t wanted = 0;
+    answer_ = [&wanted](time_t now) {
+        if (wanted == 0) wanted = now + 2;
+        return now < wanted ? wanted : NEXT_CHECK_NEVER;
+    };
+    auto scheduler = Started(path_);
+    ASSERT_EQ(scheduler->PlannedMoment(), wanted);
+    long before = scheduler->ChecksRun();
+    ASSERT_TRUE(test_support::WaitUntil([&] { return scheduler->ChecksRun() > before; }, 4000));
+    QDateTime woke = QDateTime::currentDateTime();
+    EXPECT_EQ(checkedAt_, wanted);
+    EXPECT_LT(woke.toMSecsSinceEpoch() - qint64(wanted) * 1000, 1000) << "within a second of it";
+    EXPECT_EQ(scheduler->PlannedMoment(), -1);
+}
+
+TEST_F(CheckSchedulerTest, AnyChangeOfTheFileWakesItAndItsOwnWritesDoNot) {
+    auto scheduler = Started(path_);
+    auto checksAfter = [&](const std::function<void()>& change) {
+        long before = scheduler->ChecksRun();
+        QElapsedTimer clock;
+        clock.start();
+        change();
+        bool woke = test_support::WaitUntil([&] { return scheduler->ChecksRun() > before; }, 1000);
+        Settle();
+        return woke ? scheduler->ChecksRun() - before : 0;
+    };
+
+    EXPECT_EQ(checksAfter([&] { Write(path_, "more", true); }), 1) << "written";
+    // Replaced by a rename, as a compaction does, and written again after that.
+    EXPECT_EQ(checksAfter([&] {
+                  Write(dir_.filePath("Tocsinet.db.new"), "compacted");
+                  ASSERT_EQ(std::rename(QFile::encodeName(dir_.filePath("Tocsinet.db.new")).constData(),
+                                        QFile::encodeName(path_).constData()), 0);
+              }), 1) << "replaced";
+    EXPECT_EQ(checksAfter([&] { Write(path_, "again", true); }), 1) << "the new file is watched";
+    EXPECT_EQ(checksAfter([&] { QFile::remove(path_); }), 1) << "removed";
+    EXPECT_EQ(checksAfter([&] { Write(path_, "back"); }), 1) << "made again";
+
+    EXPECT_EQ(checksAfter([&] { Write(dir_.filePath("Tocsinet.ini"), "[GENERAL]\n"); }), 0)
+        << "another file in the folder";
+    onCheck_ = [this] { Write(path_, "marker", true); };
+    EXPECT_EQ(checksAfter([&] { scheduler->Trigger(); }), 1) << "its own write during a check";
+    onCheck_ = nullptr;
+    EXPECT_EQ(checksAfter([&] {
+                  scheduler->Trigger();
+                  scheduler->Trigger();
+                  scheduler->Trigger();
+              }), 1) << "triggers at once give one check";
+}
+
+}  // namespace
