@@ -6,6 +6,7 @@
 #include "app/tocsinet_deskbar_view.h"
 #include "platform/deskbar.h"
 #include "reminders/home_files.h"
+#include "util/autostart.h"
 #include "util/drawing_helpers.h"
 #include "util/product_identity.h"
 
@@ -21,11 +22,12 @@ TocsinetApp::TocsinetApp(int& argc, char** argv, const char* homeDir) : QApplica
     if (IsRunning()) {
         std::snprintf(text, sizeof text, "%s is already running!", PRODUCT_NAME);
         MessageBox(text);
-    } else if (HomeDir[0] && MakeHomeFiles(HomeDir) != 0) {
+    } else if (bool firstStart = false; HomeDir[0] && MakeHomeFiles(HomeDir, &firstStart) != 0) {
         std::string failed = "Error: Unable to create the files of " + std::string(PRODUCT_NAME) +
                              " in " + HomeDir + "!";
         MessageBox(failed.c_str());
     } else {
+        if (firstStart) StartAtLogin();
         // A home directory that cannot be named whole would have the item work on files
         // somewhere else: no item then.
         bool added = HomeDir[0] != '\0';
@@ -42,6 +44,18 @@ TocsinetApp::TocsinetApp(int& argc, char** argv, const char* homeDir) : QApplica
         }
     }
     QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TocsinetApp::StartAtLogin() {
+    // A reminder program that does not run reminds nobody. A copy run from its build
+    // tree leaves the user's login alone.
+    char executable[HOME_PATH_SIZE];
+    if (!IsInstalledCopy() || IsAutostartOn() || FindExecutable(executable, sizeof executable) != 0 ||
+        SetAutostart(true, executable) != 0) {
+        return;
+    }
+    MessageBox("Tocsinet will now start whenever you log in. You can turn this off in the "
+               "editor's Options.");
 }
 
 bool TocsinetApp::IsRunning() { return platform::Deskbar().HasItem(QString::fromLatin1(PRODUCT_NAME)); }

@@ -2,7 +2,8 @@
 // so when the icon is there already, otherwise it makes whatever is missing of its home
 // directory (the folder, an empty reminders file, the default settings), makes the view
 // on that directory and hands it to the tray, which runs it in a host process of its
-// own from then on.
+// own from then on. The first start of an installed copy in a new home also turns on
+// starting at login (the autostart entry) and says so once.
 #pragma once
 
 #include <QApplication>
@@ -23,6 +24,9 @@ public:
     bool IsRunning();
 
 private:
+    // On the first start of an installed copy: turns autostart on and says so.
+    void StartAtLogin();
+
     char HomeDir[HOME_PATH_SIZE] = {};
     int32_t DeskbarItemId = -1;
 };

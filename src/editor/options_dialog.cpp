@@ -7,9 +7,12 @@
 #include "platform/text_control.h"
 #include "reminders/reminder_data.h"
 #include "reminders/reminders_layout.h"
+#include "util/autostart.h"
 #include "util/colors.h"
 #include "util/drawing_helpers.h"
+#include "util/home_dir.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -80,6 +83,13 @@ OptionsDialog::OptionsDialog(float x, float y, const char* iniPath, DATABASE* da
         AddButton(TopView, "Incr years", T.left(), T.bottom() + 15,
                   metrics.horizontalAdvance(QStringLiteral("__Incr years__")), T.height());
     PostOnClick(incrYears, platform::Message(MSG_OPTIONS_INCR_YEARS));
+
+    // Below the rest; the dialog grows to hold it, Ok and Cancel staying at its foot.
+    StartAtLogin = new QCheckBox(QStringLiteral("Start Tocsinet when I log in"), TopView);
+    StartAtLogin->setChecked(IsAutostartOn());
+    StartAtLogin->adjustSize();
+    StartAtLogin->move(T.left(), incrYears->geometry().bottom() + 11);
+    resize(width(), std::max(height(), StartAtLogin->geometry().bottom() + 11));
 }
 
 OptionsDialog::~OptionsDialog() { delete FilePanel; }
@@ -88,6 +98,12 @@ int32_t OptionsDialog::OnOK() {
     INI_FILE ini(IniPath.c_str());
     ini.WriteColor(kSection, kColorKey, Swatch->Color);
     ini.WriteString(kSection, kSoundKey, SoundFileText->Text().toUtf8().constData());
+    char executable[HOME_PATH_SIZE];
+    if (StartAtLogin->isChecked() != IsAutostartOn() &&
+        (FindExecutable(executable, sizeof executable) != 0 ||
+         SetAutostart(StartAtLogin->isChecked(), executable) != 0)) {
+        MessageBox(("The autostart entry " + AutostartEntryPath() + " could not be changed.").c_str());
+    }
     return 1;
 }
 

@@ -3,7 +3,8 @@
 // ("BackgroundColor", "SoundFile"). The settings are read when the dialog is built and
 // written by "Ok" only. "Incr years" moves every one-time reminder that has already
 // fired on to the same date of the next year and arms it again, at once and for good,
-// even if the dialog is then cancelled.
+// even if the dialog is then cancelled. "Start Tocsinet when I log in" shows whether the
+// autostart entry is there; Ok writes or removes it.
 #pragma once
 
 #include "util/b_dialog.h"
@@ -13,6 +14,7 @@
 #include <string>
 
 class ColorControl;
+class QCheckBox;
 class ColorView;
 class DATABASE;
 
@@ -35,7 +37,7 @@ public:
     OptionsDialog(float x, float y, const char* iniPath, DATABASE* database);
     ~OptionsDialog() override;
 
-    // Writes both settings; returns 1.
+    // Writes both settings and the autostart choice; returns 1.
     int32_t OnOK() override;
     // The colour control, "Browse", "Incr years" and the file panel's choice.
     int32_t HandleMessage(platform::Message& message) override;
@@ -50,6 +52,7 @@ private:
     ::ColorControl* ColorControl;
     ColorView* Swatch;
     platform::FilePanel* FilePanel = nullptr;
+    QCheckBox* StartAtLogin;
     std::string IniPath;
     DATABASE* Database;
 };

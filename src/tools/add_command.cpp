@@ -5,6 +5,7 @@
 #include "reminders/reminder_message.h"
 #include "tools/argument_values.h"
 #include "tools/command.h"
+#include "tools/home_reminders.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -64,21 +65,23 @@ int RunAdd(const Command& command, const CommandLine& line) {
     std::memset(&reminder, 0, sizeof reminder);
     std::string error;
     if (!SetFrequency(line, &reminder, &error)) return UsageError(command, error);
+    const size_t first = line.positional.size() - 2;  // TIME and MESSAGE come last
     int hour, minute;
-    if (!ParseTimeArgument(line.positional[1], &hour, &minute)) {
+    if (!ParseTimeArgument(line.positional[first], &hour, &minute)) {
         return UsageError(command, "TIME is HH:MM on the 24-hour clock");
     }
     reminder.Hour = static_cast<int8_t>(hour);
     reminder.Minute = static_cast<int8_t>(minute);
-    const std::string& message = line.positional[2];
+    const std::string& message = line.positional[first + 1];
     // A tab or line feed would break the lines of list and due into extra fields.
     if (HoldsControlCharacters(message.c_str())) {
         return UsageError(command, "MESSAGE may not hold control characters (tab, line feed, ...)");
     }
     size_t kept = SetReminderMessage(&reminder, message.c_str());
 
+    std::string file;
     DATABASE database;
-    if (!OpenReminders(&database, line.positional[0])) return EXIT_STORE_ERROR;
+    if (!FindRemindersFile(line, 3, &file) || !OpenReminders(&database, file)) return EXIT_STORE_ERROR;
     long record = database.Append(&reminder);
     if (record < 0) return StoreError(&database);
     if (kept < message.size()) {
@@ -92,8 +95,9 @@ int RunAdd(const Command& command, const CommandLine& line) {
 
 const Command kAddCommand = {
     "add",
-    "  tocsinet-db add FILE FREQUENCY TIME MESSAGE\n"
-    "Appends a reminder to the reminders file FILE and prints its record number.\n"
+    "  tocsinet-db add [FILE] FREQUENCY TIME MESSAGE\n"
+    "Appends a reminder to the reminders file FILE (without FILE: your own, in\n"
+    "Tocsinet's home directory) and prints its record number.\n"
     "  FREQUENCY one of\n"
     "    --date YYYY-MM-DD   once, on that date\n"
     "    --monthly DAY       every month on that day of the month (1 to 31)\n"
@@ -105,7 +109,7 @@ const Command kAddCommand = {
     "            at a character boundary\n"
     "Example: tocsinet-db add Tocsinet.db --daily 09:30 \"Stand-up\"\n",
     {{"date", true}, {"monthly", true}, {"weekly", true}, {"weekdays", false}, {"daily", false}},
-    3,
+    2,
     3,
     RunAdd,
 };

@@ -5,6 +5,7 @@
 #include "reminders/reminder_scan.h"
 #include "tools/argument_values.h"
 #include "tools/command.h"
+#include "tools/home_reminders.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -39,8 +40,11 @@ int RunDue(const Command& command, const CommandLine& line) {
         localtime_r(&clock, &now);
     }
 
+    std::string file;
     DATABASE database;
-    if (!OpenReminders(&database, line.positional[0])) return EXIT_STORE_ERROR;
+    if (!FindRemindersFile(line, 1, &file) || !OpenReminders(&database, file)) {
+        return EXIT_STORE_ERROR;
+    }
     long fired = ScanReminders(
         &database, &now, [](long record, const REMINDER_DATA& reminder, const char* dateLine) {
             std::printf("%ld\t%s\t%s\n", record, EscapedText(reminder.Message).c_str(), dateLine);
@@ -53,13 +57,14 @@ int RunDue(const Command& command, const CommandLine& line) {
 
 const Command kDueCommand = {
     "due",
-    "  tocsinet-db due FILE [--at \"YYYY-MM-DD HH:MM\"]\n"
+    "  tocsinet-db due [FILE] [--at \"YYYY-MM-DD HH:MM\"]\n"
     "Runs one due check against the local clock, or the given local moment: each\n"
-    "reminder that falls due is marked as fired in FILE, as the tray program does,\n"
+    "reminder that falls due is marked as fired in FILE (without FILE: your own, in\n"
+    "Tocsinet's home directory), as the tray program does,\n"
     "and printed as record number, message and date line, tab-separated; the message\n"
     "is escaped as list writes it.\n",
     {{"at", true}},
-    1,
+    0,
     1,
     RunDue,
 };

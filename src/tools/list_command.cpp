@@ -4,13 +4,17 @@
 #include "reminders/reminder_message.h"
 #include "reminders/reminder_text.h"
 #include "tools/command.h"
+#include "tools/home_reminders.h"
 #include "tools/tool_output.h"
 
 namespace {
 
 int RunList(const Command&, const CommandLine& line) {
+    std::string file;
     DATABASE database;
-    if (!OpenReminders(&database, line.positional[0])) return EXIT_STORE_ERROR;
+    if (!FindRemindersFile(line, 1, &file) || !OpenReminders(&database, file)) {
+        return EXIT_STORE_ERROR;
+    }
     DATABASE_HEADER header;
     database.GetHeaderInfo(&header);
     for (long record = 0; record < header.NumberOfRecords; ++record) {
@@ -31,13 +35,14 @@ int RunList(const Command&, const CommandLine& line) {
 
 const Command kListCommand = {
     "list",
-    "  tocsinet-db list FILE\n"
-    "Prints the present reminders in record-number order, one line each, the fields\n"
+    "  tocsinet-db list [FILE]\n"
+    "Prints the present reminders of FILE (without FILE: your own, in Tocsinet's home\n"
+    "directory) in record-number order, one line each, the fields\n"
     "tab-separated: record number, icon (0 one-time to come, 1 one-time fired,\n"
     "2 recurring), message, frequency, time. Control characters and backslashes in a\n"
     "message are written escaped: \\t, \\n, \\r, \\\\, and \\xNN for each byte of others.\n",
     {},
-    1,
+    0,
     1,
     RunList,
 };

@@ -63,16 +63,24 @@ int InstalledDataDir(char* out, size_t size) {
 
 }  // namespace
 
-int FindExecutableDir(char* out, size_t size) {
+int FindExecutable(char* out, size_t size) {
     if (size == 0) return -1;
     out[0] = '\0';
     char exe[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
     if (length <= 0 || size_t(length) >= sizeof exe) return -1;
     exe[length] = '\0';
+    return Format(out, size, "%s", exe);
+}
+
+int FindExecutableDir(char* out, size_t size) {
+    char exe[PATH_MAX];
+    if (FindExecutable(exe, sizeof exe) != 0) {
+        if (size) out[0] = '\0';
+        return -1;
+    }
     char* slash = std::strrchr(exe, '/');
-    if (!slash) return -1;
-    slash[slash == exe ? 1 : 0] = '\0';
+    if (slash) slash[slash == exe ? 1 : 0] = '\0';
     return Format(out, size, "%s", exe);
 }
 

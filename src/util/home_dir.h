@@ -17,6 +17,9 @@ constexpr int HOME_FOUND = 0;
 constexpr int HOME_NOT_FOUND = -1;  // neither TOCSINET_HOME, XDG_DATA_HOME nor HOME says where
 constexpr int HOME_TOO_LONG = -2;   // the path, with room for the names below it, does not fit
 
+// The running executable's path, symbolic links resolved. 0, or -1 with out empty.
+int FindExecutable(char* out, size_t size);
+
 // The directory of the running executable, symbolic links resolved, no trailing slash.
 int FindExecutableDir(char* out, size_t size);
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@ namespace {
 struct Outcome {
     int exitCode = -1;
     QString error;    // standard error
+    QString output;   // standard output
     qint64 elapsed = 0;
 };
 
@@ -78,6 +80,7 @@ protected:
     QProcessEnvironment Environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtime_);
+        environment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("TOCSINET_MESSAGES_TO_STDERR", "1");
         for (auto it = extraEnvironment_.begin(); it != extraEnvironment_.end(); ++it) {
@@ -106,6 +109,7 @@ protected:
         run.elapsed = clock.elapsed();
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.error = QString::fromLocal8Bit(process.readAllStandardError());
+        run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
         return run;
     }
 
@@ -288,6 +292,44 @@ TEST_F(EndToEndTest, SaysSoWhenTheTrayItemCannotBeAdded) {
     EXPECT_TRUE(run.error.contains("Error: Unable to add Tocsinet to the Deskbar!\n")) << run.error.toStdString();
     EXPECT_LT(run.elapsed, 10000);
     EXPECT_EQ(HostPid(), 0);
+}
+
+// --help and --version answer without a word to the running copy; a wrong option is a
+// usage error; --autostart writes and removes the login entry.
+TEST_F(EndToEndTest, TheCommandLineAnswersWithoutTouchingTheRunningCopy) {
+    ASSERT_EQ(Tocsinet().exitCode, 0);
+    ASSERT_TRUE(Eventually([this] { return HostPid() > 0; }, 5000));
+    qint64 host = HostPid();
+    EXPECT_TRUE(QDir(home_.filePath("config")).isEmpty()) << "a build-tree copy leaves the login alone";
+
+    Outcome help = Tocsinet({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.startsWith("Usage: tocsinet [OPTION]\n")) << help.output.toStdString();
+    EXPECT_TRUE(help.output.contains("--autostart on"));
+    EXPECT_EQ(help.error, "");
+    Outcome version = Tocsinet({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "Tocsinet 1.1b\n");
+    EXPECT_EQ(version.error, "");
+
+    for (const QStringList& wrong : {QStringList{"--bogus"}, QStringList{"--autostart", "maybe"},
+                                     QStringList{"--autostart"}, QStringList{"--help", "--quit"}}) {
+        Outcome run = Tocsinet(wrong);
+        EXPECT_EQ(run.exitCode, 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(run.error.contains("Usage: tocsinet [OPTION]\n")) << run.error.toStdString();
+        EXPECT_EQ(run.output, "");
+    }
+    EXPECT_EQ(HostPid(), host) << "the running copy was left alone";
+
+    const QString entry = home_.filePath("config/autostart/example.quillfen.Tocsinet.desktop");
+    ASSERT_EQ(Tocsinet({"--autostart", "on"}).exitCode, 0);
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString exec = "Exec=" + QFileInfo(home_.filePath("tocsinet")).canonicalFilePath() + "\n";
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(exec)) << "the program itself, not the link";
+    ASSERT_EQ(Tocsinet({"--autostart", "off"}).exitCode, 0);
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_EQ(HostPid(), host);
 }
 
 }  // namespace

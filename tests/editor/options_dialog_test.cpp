@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -166,7 +167,8 @@ TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {
     Open();
     const float FH = GetFontHeight(platform::BoldFont());
     const int fh = Px(GetFontHeight(*dialog_->findChild<QWidget*>(QStringLiteral("top view"))));
-    EXPECT_EQ(dialog_->size(), QSize(351, Px(15 * FH) + 1));
+    EXPECT_EQ(dialog_->width(), 351);
+    EXPECT_GE(dialog_->height(), Px(15 * FH) + 1);
 
     const QRect C = Colors()->geometry();
     EXPECT_EQ(C.topLeft(), QPoint(5, fh + 15));
@@ -192,7 +194,15 @@ TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {
     // Everything lies inside the window and nothing overlaps.
     const QRect ok = Button(dialog_, "Ok")->geometry();
     const QRect cancel = Button(dialog_, "Cancel")->geometry();
-    const QRect all[] = {title->geometry(), C, Swatch()->geometry(), T, browse, incr, ok, cancel};
+    // The autostart box under "Incr years"; the dialog grew to hold it, Ok and Cancel
+    // keep their distance from its foot.
+    const QCheckBox* login = dialog_->findChild<QCheckBox*>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->text(), QStringLiteral("Start Tocsinet when I log in"));
+    EXPECT_EQ(login->geometry().topLeft(), QPoint(T.left(), incr.bottom() + 11));
+    EXPECT_EQ(dialog_->height() - 1 - ok.bottom(), 20);
+    const QRect all[] = {title->geometry(), C, Swatch()->geometry(), T, browse, incr, ok, cancel,
+                         login->geometry()};
     for (const QRect& a : all) {
         EXPECT_TRUE(dialog_->rect().contains(a)) << a.x() << "," << a.y();
         for (const QRect& b : all) {
@@ -200,6 +210,32 @@ TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {
             EXPECT_FALSE(a.intersects(b)) << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
         }
     }
+}
+
+TEST_F(OptionsDialogTest, TheLoginBoxWritesOrRemovesTheAutostartEntry) {
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
+    const QString entry = home_.filePath("config/autostart/example.quillfen.Tocsinet.desktop");
+    WriteFile(ini_, "[GENERAL]\n");
+    struct Step {
+        const char* button;
+        bool check;
+        bool entryAfter;
+    } steps[] = {
+        {"Cancel", true, false},  // Cancel changes nothing
+        {"Ok", true, true},
+        {"Ok", true, true},       // shown checked, left so
+        {"Ok", false, false},
+    };
+    for (const Step& step : steps) {
+        Open();
+        QCheckBox* login = dialog_->findChild<QCheckBox*>();
+        EXPECT_EQ(login->isChecked(), QFile::exists(entry));
+        login->setChecked(step.check);
+        RunAndPress(step.button);
+        EXPECT_EQ(QFile::exists(entry), step.entryAfter) << step.button << " " << step.check;
+    }
+    saved.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", saved);
 }
 
 TEST_F(OptionsDialogTest, SwatchIsASunkenFrameAroundTheColour) {

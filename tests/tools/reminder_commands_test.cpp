@@ -1,4 +1,5 @@
 // add, list and due on a reminders file.
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -163,3 +164,27 @@ TEST_F(ReminderCommandsTest, ListAndDueShowControlCharactersOfAFileEscaped) {
 }
 
 }  // namespace
+
+// Without FILE, add, list and due work on Tocsinet.db in the home directory, which is
+// made first when it is missing.
+TEST_F(ReminderCommandsTest, WithoutFileTheUsersOwnRemindersAreUsed) {
+    const std::string home = Path("data/Tocsinet");
+    setenv("TOCSINET_HOME", home.c_str(), 1);
+    ToolResult added = Run({"add", "--daily", "09:30", "Stand-up"});
+    ToolResult list = Run({"list"});
+    ToolResult due = Run({"due", "--at", "2000-03-07 10:00"});
+    setenv("TOCSINET_HOME", ("/" + std::string(5000, 'x')).c_str(), 1);
+    ToolResult tooLong = Run({"list"});
+    unsetenv("TOCSINET_HOME");
+
+    EXPECT_RUNS(added);
+    EXPECT_EQ(added.out, "0\n");
+    EXPECT_EQ(list.out, "0\t2\tStand-up\tEveryday\t9:30 AM\n");
+    EXPECT_EQ(due.out, "0\tStand-up\tTue Mar 7, 2000 9:30 AM\n");
+    std::ifstream settings(home + "/Tocsinet.ini");
+    EXPECT_TRUE(settings.good()) << "the home got its settings too";
+    EXPECT_EQ(Run({"list", db_}).out, "") << "the file named on the command line is another";
+
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_NE(tooLong.err.find("home directory"), std::string::npos) << tooLong.err;
+}

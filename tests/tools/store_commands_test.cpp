@@ -124,7 +124,7 @@ TEST_F(StoreCommandsTest, HelpOnEveryCommand) {
     }
     ToolResult overview = Run({"--help"});
     EXPECT_EQ(overview.status, 0);
-    EXPECT_NE(overview.out.find("tocsinet-db due FILE"), std::string::npos);
+    EXPECT_NE(overview.out.find("tocsinet-db due [FILE]"), std::string::npos);
 }
 
 TEST_F(StoreCommandsTest, StoreFailuresExitWithStatus1AndTheStoreMessage) {
