@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-harnesses=(open_walk query load)
+harnesses=(open_walk query load ical_import)
 build=build-fuzz
 
 scripts/deps.sh --test

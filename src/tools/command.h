@@ -32,3 +32,5 @@ extern const Command kCompressCommand;
 extern const Command kListCommand;
 extern const Command kDueCommand;
 extern const Command kAddCommand;
+extern const Command kIcalExportCommand;
+extern const Command kIcalImportCommand;

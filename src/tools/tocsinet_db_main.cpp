@@ -13,7 +13,7 @@ namespace {
 const Command* const kCommands[] = {
     &kCreateCommand, &kInfoCommand,     &kExportCommand, &kLoadCommand,     &kUpdateCommand,
     &kDeleteCommand, &kUndeleteCommand, &kLockCommand,   &kUnlockCommand,   &kCompressCommand,
-    &kListCommand,   &kDueCommand,      &kAddCommand,
+    &kListCommand,   &kDueCommand,      &kAddCommand,    &kIcalExportCommand, &kIcalImportCommand,
 };
 
 void PrintOverview(FILE* out) {
