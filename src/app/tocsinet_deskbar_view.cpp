@@ -1,20 +1,14 @@
 #include "app/tocsinet_deskbar_view.h"
 
 #include <QPainter>
-#include <QPointer>
-#include <QTimer>
-
-#include <chrono>
-#include <string>
 
 #include <cstdio>
 
+#include "app/alert_center.h"
 #include "app/deskbar_icons.h"
 #include "db/database.h"
 #include "reminders/reminder_occasion.h"
 #include "reminders/reminder_scan.h"
-#include "reminders/reminder_window.h"
-#include "reminders/snooze_choice.h"
 #include "util/drawing_helpers.h"
 #include "util/ini_file.h"
 #include "util/product_identity.h"
@@ -80,6 +74,7 @@ void Tocsinet_DeskBarView::Initialize(bool homeFits) {
     FindHelpPage(HelpPath, sizeof HelpPath);
     DatabaseStamp = GetFileStamp(DatabasePath);
     Database = new DATABASE(DatabasePath);
+    AlertsCenter = std::make_unique<AlertCenter>(HomeDir, IniPath);
 
     INI_FILE ini(IniPath);
     SleepInterval = ini.ReadInt("GENERAL", "SleepInterval", DEFAULT_SLEEP_INTERVAL);
@@ -112,6 +107,7 @@ void Tocsinet_DeskBarView::AttachedToWindow() {
     }
     Schedule = std::make_unique<CheckScheduler>(DatabasePath, SleepInterval,
                                                 [this](time_t clock) { return CheckAt(clock); });
+    connect(AlertsCenter.get(), &AlertCenter::Snoozed, Schedule.get(), &CheckScheduler::Trigger);
     Schedule->Start();
 }
 
@@ -134,7 +130,10 @@ time_t Tocsinet_DeskBarView::CheckAt(time_t clock) {
     long scanned = CheckReminders(&now, &next);
     ShowInactiveLater();
     if (scanned < 0) return NEXT_CHECK_UNKNOWN;
-    return next.Moment() < 0 ? NEXT_CHECK_NEVER : next.Moment();
+    time_t moment = next.Moment();
+    time_t snooze = AlertsCenter->NextSnooze();
+    if (snooze >= 0 && (moment < 0 || snooze < moment)) moment = snooze;
+    return moment < 0 ? NEXT_CHECK_NEVER : moment;
 }
 
 void Tocsinet_DeskBarView::ShowActive() {
@@ -166,28 +165,16 @@ void Tocsinet_DeskBarView::CheckReminders(const struct tm* now) { CheckReminders
 
 long Tocsinet_DeskBarView::CheckReminders(const struct tm* now, EarliestOccasion* next) {
     FollowDatabaseFile();
+    struct tm moment = *now;
+    AlertsCenter->ShowDueSnoozes(Database, mktime(&moment));
     long scanned = ScanReminders(
         Database, now,
         [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
-            ShowAlert(reminder.Message, dateLine, ALERT_ON_TIME);
+            AlertsCenter->Show(reminder, dateLine, ALERT_ON_TIME);
         },
         next);
     NoteDatabaseFile();
     return scanned;
-}
-
-void Tocsinet_DeskBarView::ShowAlert(const char* message, const char* dateLine, ALERT_KIND kind) {
-    std::string text = message;
-    std::string line = dateLine;
-    QPointer<Tocsinet_DeskBarView> self(this);
-    new ReminderWindow(PRODUCT_NAME, message, dateLine, IniPath, kind, [self, text, line](int choice) {
-        time_t now = time(nullptr);
-        time_t end = SnoozeEnd(choice, now);
-        if (!self || end < now) return;
-        QTimer::singleShot(std::chrono::seconds(end - now), self, [self, text, line] {
-            if (self) self->ShowAlert(text.c_str(), line.c_str(), ALERT_SNOOZED);
-        });
-    });
 }
 
 void Tocsinet_DeskBarView::FollowDatabaseFile() {

@@ -18,10 +18,10 @@
 #include "platform/bitmap.h"
 #include "platform/deskbar_replicant.h"
 #include "platform/message.h"
-#include "reminders/reminder_window.h"
 #include "util/file_stamp.h"
 #include "util/home_dir.h"
 
+class AlertCenter;
 class DATABASE;
 class EarliestOccasion;
 
@@ -93,13 +93,12 @@ public:
     CheckMode Checking() const { return Mode; }
     // Null before AttachedToWindow and with the pulse.
     CheckScheduler* Scheduler() const { return Schedule.get(); }
+    AlertCenter* Alerts() const { return AlertsCenter.get(); }
 
 private:
     // Forms the paths below HomeDir (all left empty when the home did not fit) and
     // opens the database and settings.
     void Initialize(bool homeFits);
-    // Opens the alert window of one reminder; a snooze brings it back at its end.
-    void ShowAlert(const char* message, const char* dateLine, ALERT_KIND kind);
     // Opens the reminders file again when another program (tocsinet-db, say) has
     // written or replaced it since this view last used it, so that its reminders are
     // checked and compacting does not write back a stale copy.
@@ -123,4 +122,5 @@ private:
     std::unique_ptr<CheckScheduler> Schedule;
     QElapsedTimer ActiveShown;
     QTimer InactiveLater;
+    std::unique_ptr<AlertCenter> AlertsCenter;
 };

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/alert_center.h"
 #include "app/support/reminders_home.h"
 #include "db/database.h"
 #include "platform/support/audio_capture.h"
@@ -393,6 +394,39 @@ TEST_F(DeskbarViewTest, FollowsChangesOtherProgramsMakeToTheFile) {
     view.reset();
     EXPECT_EQ(home_.SlotCount(), 3);
     EXPECT_STREQ(home_.Read(2).Message, "Added later");
+}
+
+// Snoozed, an alert comes back marked "snoozed" at its moment, also in a new view (the
+// program ended and started again); the file keeps it until then.
+TEST_F(DeskbarViewTest, ASnoozeOutlivesTheViewAndComesBackMarkedSnoozed) {
+    ASSERT_TRUE(home_.Create("SnoozeMinutes=1\n"));
+    home_.Add(FREQ_DAILY, 9, 0, "Stand-up");
+    static time_t clock;  // the moment the user snoozes
+    struct tm now = March7(9, 30);
+    clock = mktime(&now);
+    {
+        auto view = MakeView();
+        view->Alerts()->SetClock([] { return clock; });
+        view->CheckReminders(&now);
+        ASSERT_EQ(AlertWindows().size(), 1);
+        QPointer<ReminderWindow> alert = AlertWindows().front();
+        alert->Snooze(1);
+        test_support::ProcessPending();
+        EXPECT_FALSE(alert);
+    }
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(home_.File("Tocsinet.snooze"))));
+
+    auto view = MakeView();
+    struct tm early = March7(9, 30);
+    early.tm_sec = 59;
+    view->CheckReminders(&early);
+    EXPECT_TRUE(AlertWindows().isEmpty());
+    struct tm due = March7(9, 31);
+    view->CheckReminders(&due);
+    ASSERT_EQ(AlertWindows().size(), 1);
+    EXPECT_EQ(Texts(AlertWindows().front()), "Stand-up|Tue Mar 7, 2000 9:00 AM|snoozed");
+    view->CheckReminders(&due);
+    EXPECT_EQ(AlertWindows().size(), 1);  // once
 }
 
 }  // namespace
