@@ -417,9 +417,8 @@ TEST_F(DeskbarViewTest, ASnoozeOutlivesTheViewAndComesBackMarkedSnoozed) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(home_.File("Tocsinet.snooze"))));
 
     auto view = MakeView();
-    struct tm early = March7(9, 30);
-    early.tm_sec = 59;
-    view->CheckReminders(&early);
+    // The host wakes for the snooze, long before the reminder's next occasion tomorrow.
+    EXPECT_EQ(view->CheckAt(clock + 59), clock + 60);
     EXPECT_TRUE(AlertWindows().isEmpty());
     struct tm due = March7(9, 31);
     view->CheckReminders(&due);
