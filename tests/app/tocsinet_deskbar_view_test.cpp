@@ -132,6 +132,22 @@ TEST_F(DeskbarViewTest, ArchiveAndInstantiateGiveTheSameView) {
     other.AddString("HomeDir", QString::fromStdString(home_.Dir()));
     EXPECT_EQ(Tocsinet_DeskBarView::Instantiate(other), nullptr);
 
+    // The host takes an archived home in full, or not at all.
+    for (size_t length : {size_t(300), HOME_PATH_SIZE}) {
+        platform::Message far;
+        far.AddString("class", "Tocsinet");
+        std::string dir = "/" + std::string(length - 1, 'h');
+        far.AddString("HomeDir", QString::fromStdString(dir));
+        std::unique_ptr<platform::DeskbarReplicant> farView(Tocsinet_DeskBarView::Instantiate(far));
+        if (length < HOME_PATH_SIZE) {
+            auto* whole = dynamic_cast<Tocsinet_DeskBarView*>(farView.get());
+            ASSERT_TRUE(whole);
+            EXPECT_EQ(whole->HomeDirectory(), dir);
+        } else {
+            EXPECT_EQ(farView, nullptr);
+        }
+    }
+
     platform::Message homeless;
     homeless.AddString("class", "Tocsinet");
     std::unique_ptr<platform::DeskbarReplicant> rootView(Tocsinet_DeskBarView::Instantiate(homeless));
