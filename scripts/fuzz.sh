@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses (the store's and the tray channel's) with clang into
+# Builds the libFuzzer harnesses with clang into
 # build-fuzz and runs each of them for SECONDS (default 30), side by side, on a working
 # copy of its seed corpus under build-fuzz (the committed corpus never grows). Prints one
 # summary line per harness and fails on any crash, leak, timeout or sanitizer report; the
