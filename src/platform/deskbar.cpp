@@ -1,13 +1,17 @@
 #include "platform/deskbar.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
+
+#include <cerrno>
 
 #include "platform/deskbar_host.h"
 #include "platform/deskbar_protocol.h"
@@ -18,7 +22,6 @@ namespace {
 
 constexpr int kAnswerMs = 3000;          // HasItem
 constexpr int kHandOverMs = 15000;       // AddItem: the host's start and the view's rebuilding
-constexpr int kRetryPauseMs = 50;
 constexpr int kRemoveMs = 60000;         // RemoveItem: the view's destructor may take a while
 
 QString& Scope() {
@@ -43,17 +46,13 @@ int32_t Result(const Message& reply, int32_t otherwise) {
     return result;
 }
 
-// True while the process pid runs (it is neither gone nor a zombie).
-bool Running(qint64 pid) {
-    if (kill(pid_t(pid), 0) != 0) return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    QByteArray line = stat.readAll();
-    int end = line.lastIndexOf(')');
-    return end < 0 || line.mid(end + 2, 1) != "Z";
-}
-
-bool StartHost(const QString& name, qint64* pid) {
+// Starts the host with the write end of a pipe; *ready is the read end (close-on-exec),
+// on which the host reports that it listens.
+bool StartHost(const QString& name, int* ready) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    // The write end alone goes to the host.
+    fcntl(ends[1], F_SETFD, 0);
     QProcess host;
     host.setProgram(QCoreApplication::applicationFilePath());
     host.setArguments({QStringLiteral("--deskbar"), name});
@@ -61,7 +60,35 @@ bool StartHost(const QString& name, qint64* pid) {
     host.setStandardInputFile(QProcess::nullDevice());
     host.setStandardOutputFile(QProcess::nullDevice());
     host.setStandardErrorFile(QProcess::nullDevice());
-    return host.startDetached(pid);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kDeskbarReadyFdVariable), QString::number(ends[1]));
+    host.setProcessEnvironment(environment);
+    bool started = host.startDetached();
+    close(ends[1]);
+    if (!started) {
+        close(ends[0]);
+        return false;
+    }
+    *ready = ends[0];
+    return true;
+}
+
+// Waits up to timeoutMs for the host's report on ready: true when it listens, false when
+// it ended (or closed the pipe) without listening, or did not report in time.
+bool WaitUntilListening(int ready, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        struct pollfd wait = {ready, POLLIN, 0};
+        int left = int(qMax<qint64>(0, timeoutMs - clock.elapsed()));
+        int polled = poll(&wait, 1, left);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) return false;
+        char report = 0;
+        ssize_t got = read(ready, &report, 1);
+        if (got < 0 && errno == EINTR) continue;
+        return got == 1 && report == kDeskbarListening;
+    }
 }
 
 }  // namespace
@@ -93,17 +120,16 @@ int Deskbar::AddItem(const DeskbarReplicant* view, int32_t* id) {
     view->Archive(&archive, true);
     Message request = Request(kDeskbarAddItem, name);
     request.AddString(kDeskbarArchiveField, QString::fromLatin1(archive.Flatten().toBase64()));
-    qint64 pid = 0;
-    if (!StartHost(name, &pid)) return -1;
-
+    int ready = -1;
+    if (!StartHost(name, &ready)) return -1;
     QElapsedTimer clock;
     clock.start();
+    // A host that did not start listening may have met one that holds the item: the
+    // channel gives the answer either way.
+    WaitUntilListening(ready, kHandOverMs);
+    close(ready);
     Message reply;
-    int called = 0;
-    while ((called = CallChannel(path, request, &reply, int(kHandOverMs - clock.elapsed()))) == 0 &&
-           clock.elapsed() < kHandOverMs && Running(pid)) {
-        QThread::msleep(kRetryPauseMs);  // the host is not listening yet
-    }
+    int called = CallChannel(path, request, &reply, int(qMax<qint64>(1, kHandOverMs - clock.elapsed())));
     if (called != 1 || Result(reply, -1) != 0) return -1;
     if (id) reply.FindInt32(kDeskbarIdField, id);
     return 0;

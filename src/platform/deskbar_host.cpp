@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -214,6 +215,23 @@ void DeskbarHost::Shutdown() {
     }
 }
 
+// Tells the starter, through the pipe it handed over, whether this host listens, and
+// closes the pipe, so that nothing started from here inherits it.
+static void ReportListening(bool listening) {
+    QByteArray variable = qgetenv(kDeskbarReadyFdVariable);
+    qunsetenv(kDeskbarReadyFdVariable);
+    bool number = false;
+    int fd = variable.toInt(&number);
+    struct stat status;
+    // Only a pipe is written to: the variable may name any descriptor.
+    if (!number || fd < 3 || fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    if (listening) {
+        ssize_t written = write(fd, &kDeskbarListening, 1);
+        (void)written;  // a starter that is gone needs no report
+    }
+    close(fd);
+}
+
 bool IsDeskbarHostCommand(int argc, char** argv) {
     return argc == 3 && std::strcmp(argv[1], "--deskbar") == 0;
 }
@@ -223,7 +241,9 @@ int RunDeskbarHost(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     DeskbarHost host(name);
-    if (!host.Start()) return 1;
+    bool listening = host.Start();
+    ReportListening(listening);
+    if (!listening) return 1;
     QObject::connect(&host, &DeskbarHost::QuitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QuitOnTerminationSignals(&app);
