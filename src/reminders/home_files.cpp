@@ -55,18 +55,24 @@ int MakeFileOnce(const char* path, const char* text) {
 
 }  // namespace
 
-int MakeHomeFiles(const char* homeDir, bool* madeSettings) {
-    if (madeSettings) *madeSettings = false;
+int MakeRemindersHome(const char* homeDir) {
     if (MakeFolders(homeDir) != 0) return -1;
     char path[HOME_PATH_SIZE];
-    if (HomeFilePath(path, sizeof path, homeDir, "Tocsinet.ini") != 0) return -1;
-    int made = MakeFileOnce(path, DEFAULT_SETTINGS);
-    if (made < 0) return -1;
-    if (madeSettings) *madeSettings = made == 1;
     if (HomeFilePath(path, sizeof path, homeDir, "Tocsinet.db") != 0) return -1;
     struct stat info;
     if (lstat(path, &info) == 0) return 0;
     if (errno != ENOENT) return -1;
     DATABASE database;
     return CreateRemindersDatabase(&database, path, nullptr) == 0 ? 0 : -1;
+}
+
+int MakeHomeFiles(const char* homeDir, bool* madeSettings) {
+    if (madeSettings) *madeSettings = false;
+    if (MakeRemindersHome(homeDir) != 0) return -1;
+    char path[HOME_PATH_SIZE];
+    if (HomeFilePath(path, sizeof path, homeDir, "Tocsinet.ini") != 0) return -1;
+    int made = MakeFileOnce(path, DEFAULT_SETTINGS);
+    if (made < 0) return -1;
+    if (madeSettings) *madeSettings = made == 1;
+    return 0;
 }

@@ -8,5 +8,9 @@
 // whether "Tocsinet.ini" was made now: the first start in this home.
 int MakeHomeFiles(const char* homeDir, bool* madeSettings = nullptr);
 
+// Only the folder and the reminders file: what tocsinet-db makes, leaving the settings,
+// and with them the first start, to the program.
+int MakeRemindersHome(const char* homeDir);
+
 // The settings a new "Tocsinet.ini" holds.
 extern const char* const DEFAULT_SETTINGS;

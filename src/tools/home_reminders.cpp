@@ -16,7 +16,7 @@ bool FindRemindersFile(const CommandLine& line, size_t withFile, std::string* pa
         ToolError("the home directory cannot be found (set TOCSINET_HOME or HOME), give FILE");
         return false;
     }
-    if (MakeHomeFiles(home) != 0) {
+    if (MakeRemindersHome(home) != 0) {
         ToolError(std::string("the home directory ") + home + " cannot be made");
         return false;
     }

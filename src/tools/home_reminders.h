@@ -1,8 +1,8 @@
 // The reminders file of a reminder command (add, list, due): FILE when the command line
 // names one, otherwise the user's own "Tocsinet.db" in the home directory that tocsinet
 // uses (FindHomeDir: TOCSINET_HOME, else $XDG_DATA_HOME/Tocsinet for an installed copy,
-// else the tool's own directory), whose missing files are made first as tocsinet makes
-// them.
+// else the tool's own directory), whose folder and reminders file are made first when
+// missing (the settings are left to tocsinet's first start).
 #pragma once
 
 #include <cstddef>

@@ -182,7 +182,7 @@ TEST_F(ReminderCommandsTest, WithoutFileTheUsersOwnRemindersAreUsed) {
     EXPECT_EQ(list.out, "0\t2\tStand-up\tEveryday\t9:30 AM\n");
     EXPECT_EQ(due.out, "0\tStand-up\tTue Mar 7, 2000 9:30 AM\n");
     std::ifstream settings(home + "/Tocsinet.ini");
-    EXPECT_TRUE(settings.good()) << "the home got its settings too";
+    EXPECT_FALSE(settings.good()) << "the settings, and the first start, are tocsinet's";
     EXPECT_EQ(Run({"list", db_}).out, "") << "the file named on the command line is another";
 
     EXPECT_EQ(tooLong.status, 1);
