@@ -21,6 +21,7 @@
 #include <new>
 
 #include "db/database.h"
+#include "db/error_codes.h"
 #include "db/file_ops.h"
 
 namespace {
@@ -93,10 +94,10 @@ int DATABASE::WriteCompressedCopy(int fd) {
     const FILE_OPS& ops = GetFileOps();
     const int32_t bufferSlots = std::max<int32_t>(1, int32_t(COMPRESS_BUFFER_BYTES / size_t(RecordSize)));
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size_t(bufferSlots) * RecordSize]);
-    if (!buffer) return 2701;
+    if (!buffer) return DB_ERROR_COMPRESS_MEMORY;
 
     const size_t tableBytes = sizeof(COLUMN_ENTRY) * size_t(NumberOfColumns);
-    if (tableBytes > 0 && WriteAt(fd, ColumnTable, tableBytes, sizeof(DATABASE_HEADER)) != 0) return 2706;
+    if (tableBytes > 0 && WriteAt(fd, ColumnTable, tableBytes, sizeof(DATABASE_HEADER)) != 0) return DB_ERROR_COMPRESS_WRITE;
 
     int64_t written = DataOffset;
     int32_t kept = 0;
@@ -109,14 +110,14 @@ int DATABASE::WriteCompressedCopy(int fd) {
         // than it holds); a read that ends before the end of the file has failed.
         const size_t present = size_t(std::clamp<int64_t>(FileSize - position, 0, int64_t(wanted)));
         const size_t got = ReadAt(position, buffer.get(), wanted);
-        if (got < present) return 2707;
+        if (got < present) return DB_ERROR_COMPRESS_READ;
 
         const int32_t held = int32_t(got / size_t(RecordSize));
         size_t used = 0;
         for (int32_t k = 0; k < held; ++k) {
             unsigned char* slot = &buffer[size_t(k) * RecordSize];
             if (slot[0] == RECORD_DELETED) {
-                skipped = 1202;
+                skipped = DB_ERROR_READ_DELETED;
                 continue;
             }
             if (slot != &buffer[used]) std::memmove(&buffer[used], slot, size_t(RecordSize));
@@ -124,10 +125,10 @@ int DATABASE::WriteCompressedCopy(int fd) {
             used += size_t(RecordSize);
             ++kept;
         }
-        if (used > 0 && WriteAt(fd, buffer.get(), used, written) != 0) return 2706;
+        if (used > 0 && WriteAt(fd, buffer.get(), used, written) != 0) return DB_ERROR_COMPRESS_WRITE;
         written += int64_t(used);
         if (held < count) {
-            skipped = 1201;
+            skipped = DB_ERROR_READ_NUMBER;
             break;
         }
     }
@@ -137,26 +138,33 @@ int DATABASE::WriteCompressedCopy(int fd) {
     DATABASE_HEADER header = HeaderBlock();
     header.NumberOfRecords = kept;
     header.NumberOfDeletedRecords = 0;
-    if (WriteAt(fd, &header, sizeof header, 0) != 0) return 2706;
-    return ops.Sync(fd) == 0 ? 0 : 2706;
+    if (WriteAt(fd, &header, sizeof header, 0) != 0) return DB_ERROR_COMPRESS_WRITE;
+    return ops.Sync(fd) == 0 ? 0 : DB_ERROR_COMPRESS_WRITE;
 }
 
 int DATABASE::Compress(int /*unused*/) {
-    if (DbFile == nullptr) return SetError(2707);
+    if (DbFile == nullptr) return SetError(DB_ERROR_COMPRESS_READ);
     COMPRESS_PATHS paths;
-    if (!MakeCompressPaths(FileName, &paths)) return SetError(2705);
+    if (!MakeCompressPaths(FileName, &paths)) return SetError(DB_ERROR_COMPRESS_CREATE);
+    // The lock is held from the copy to the rename: no change can land in the old file
+    // after it was copied. Whoever waits for it then finds the new file under the name.
+    if (const int code = BeginChange(DB_ERROR_COMPRESS_READ, false)) return SetError(code);
+    auto fail = [this](int code) {
+        EndChange(false);
+        return SetError(code);
+    };
     // Appended records still in the stream's buffer belong to what is copied.
-    if (!FlushFile()) return SetError(2707);
+    if (!FlushFile()) return fail(DB_ERROR_COMPRESS_READ);
     struct stat info;
-    if (fstat(fileno(DbFile), &info) != 0) return SetError(2707);
+    if (fstat(fileno(DbFile), &info) != 0) return fail(DB_ERROR_COMPRESS_READ);
     RemoveLeftovers(paths, info.st_uid);
 
     const FILE_OPS& ops = GetFileOps();
     const int fd = ops.CreateUnique(paths.Temp);
-    if (fd < 0) return SetError(2705);
+    if (fd < 0) return fail(DB_ERROR_COMPRESS_CREATE);
     // Run by another user (root), the new file must still be the database owner's.
-    int code = ops.Own(fd, info.st_uid, info.st_gid, info.st_mode) == 0 ? WriteCompressedCopy(fd) : 2705;
-    if (ops.Close(fd) != 0 && code == 0) code = 2706;
+    int code = ops.Own(fd, info.st_uid, info.st_gid, info.st_mode) == 0 ? WriteCompressedCopy(fd) : DB_ERROR_COMPRESS_CREATE;
+    if (ops.Close(fd) != 0 && code == 0) code = DB_ERROR_COMPRESS_WRITE;
     // A file system without hard links (FAT, some network shares) gets no backup: the
     // rename alone still replaces the database in one step.
     bool backedUp = false;
@@ -164,25 +172,26 @@ int DATABASE::Compress(int /*unused*/) {
         if (ops.LinkUnique(FileName, paths.Backup) == 0) {
             backedUp = true;
         } else if (!HardLinksUnsupported(errno)) {
-            code = 2702;
+            code = DB_ERROR_COMPRESS_BACKUP;
         }
     }
-    if (code == 0 && ops.Rename(paths.Temp, FileName) != 0) code = 2703;
+    if (code == 0 && ops.Rename(paths.Temp, FileName) != 0) code = DB_ERROR_COMPRESS_RENAME;
     if (code != 0) {
         if (backedUp) ops.Remove(paths.Backup);
         ops.Remove(paths.Temp);
-        return SetError(code);
+        return fail(code);
     }
 
     // The compacted file holds the database name now. Until its new entry is known to be
     // on disk the backup stays.
     if (ops.SyncDirectory(paths.Dir) != 0) {
-        code = 2703;
+        code = DB_ERROR_COMPRESS_RENAME;
     } else if (backedUp && ops.Remove(paths.Backup) != 0 && errno != ENOENT) {
-        code = 2704;
+        code = DB_ERROR_COMPRESS_REMOVE;
     }
 
-    // Record numbers are new: no result set and no record to update.
+    // Record numbers are new: no result set and no record to update. Closing the old
+    // file releases its lock.
     char path[DB_MAX_PATH];
     std::memcpy(path, FileName, sizeof path);
     if (Open(path) != 0) return -1;

@@ -12,15 +12,17 @@
 #include <memory>
 #include <new>
 
+#include "db/database_change.h"
+#include "db/error_codes.h"
 #include "db/error_messages.h"
+#include "db/file_ops.h"
+#include "db/header_check.h"
 
 namespace {
 
 constexpr int64_t HEADER_SIZE = sizeof(DATABASE_HEADER);
 constexpr int64_t COLUMN_SIZE = sizeof(COLUMN_ENTRY);
 constexpr int DEFAULT_CACHE_KILOBYTES = 256;
-// Buffer of DbFile's stdio stream, which collects appended slots.
-constexpr size_t APPEND_BUFFER_SIZE = 64 * 1024;
 // Lost slots are written in pieces of about this size.
 constexpr size_t LOST_SLOTS_CHUNK_BYTES = 64 * 1024;
 // A header may claim more record slots than the file holds (the tail was lost); a claim
@@ -47,21 +49,6 @@ int64_t FileLength(FILE* file) {
     return info.st_size;
 }
 
-// Whether a header and its column table describe a file that can be right: sane counts, a
-// column table inside the file, every column inside the record, RecordSize equal to the
-// status byte plus the column widths, and NUL-terminated texts.
-bool HeaderIsSound(const DATABASE_HEADER& header, int64_t fileLength) {
-    if (header.NumberOfColumns < 0 || header.RecordSize < 1) return false;
-    if (header.NumberOfRecords < 0) return false;
-    if (header.NumberOfDeletedRecords < 0 || header.NumberOfDeletedRecords > header.NumberOfRecords) return false;
-    if (!IsTerminated(header.Description, sizeof header.Description)) return false;
-    const int64_t dataOffset = HEADER_SIZE + COLUMN_SIZE * header.NumberOfColumns;
-    if (dataOffset > fileLength) return false;
-    const int64_t held = fileLength - dataOffset;
-    const int64_t claimed = int64_t{header.NumberOfRecords} * header.RecordSize;
-    return claimed - held <= std::max(held, MISSING_RECORD_AREA_ALLOWANCE);
-}
-
 bool ColumnsAreSound(const COLUMN_ENTRY* columns, int count, int16_t recordSize) {
     int64_t widths = 0;
     for (int i = 0; i < count; ++i) {
@@ -81,6 +68,18 @@ int16_t LongestColumn(const COLUMN_ENTRY* columns, int count) {
 }
 
 }  // namespace
+
+bool HeaderIsSound(const DATABASE_HEADER& header, int64_t fileLength) {
+    if (header.NumberOfColumns < 0 || header.RecordSize < 1) return false;
+    if (header.NumberOfRecords < 0) return false;
+    if (header.NumberOfDeletedRecords < 0 || header.NumberOfDeletedRecords > header.NumberOfRecords) return false;
+    if (!IsTerminated(header.Description, sizeof header.Description)) return false;
+    const int64_t dataOffset = HEADER_SIZE + COLUMN_SIZE * header.NumberOfColumns;
+    if (dataOffset > fileLength) return false;
+    const int64_t held = fileLength - dataOffset;
+    const int64_t claimed = int64_t{header.NumberOfRecords} * header.RecordSize;
+    return claimed - held <= std::max(held, MISSING_RECORD_AREA_ALLOWANCE);
+}
 
 // The buffers that a database with a given layout needs; freed unless handed over.
 struct DATABASE::OpenBuffers {
@@ -126,6 +125,12 @@ void DATABASE::Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& b
     buffers.fold1 = buffers.fold2 = nullptr;
     DbFile = file;
     FileSize = fileLength;
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0) {
+        FileDevice = uint64_t(info.st_dev);
+        FileInode = uint64_t(info.st_ino);
+    }
+    NumbersStale = false;
 }
 
 DATABASE::DATABASE(const char* path) {
@@ -167,13 +172,13 @@ int DATABASE::AdjustColumnSize(COLUMN_ENTRY* column) {
 }
 
 int DATABASE::Create(const char* path, const char* description, int numColumns, COLUMN_ENTRY* columns) {
-    if (path == nullptr || strnlen(path, DB_MAX_PATH) >= DB_MAX_PATH) return SetError(1103);
-    if (access(path, F_OK) == 0) return SetError(1102);
-    if (numColumns < 0 || numColumns > INT16_MAX || (numColumns > 0 && columns == nullptr)) return SetError(1103);
+    if (path == nullptr || strnlen(path, DB_MAX_PATH) >= DB_MAX_PATH) return SetError(DB_ERROR_OPEN);
+    if (access(path, F_OK) == 0) return SetError(DB_ERROR_EXISTS);
+    if (numColumns < 0 || numColumns > INT16_MAX || (numColumns > 0 && columns == nullptr)) return SetError(DB_ERROR_OPEN);
 
     OpenBuffers buffers;
     buffers.columns = new (std::nothrow) COLUMN_ENTRY[std::max(numColumns, 1)]();
-    if (buffers.columns == nullptr) return SetError(1104);
+    if (buffers.columns == nullptr) return SetError(DB_ERROR_CREATE_COLUMNS_MEMORY);
     int64_t recordSize = 1;
     for (int i = 0; i < numColumns; ++i) {
         COLUMN_ENTRY& column = buffers.columns[i];
@@ -181,11 +186,11 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
         column.Type = columns[i].Type;
         column.Length = columns[i].Length;
         AdjustColumnSize(&column);
-        if (column.Length < 0) return SetError(1103);  // a width the table cannot hold
+        if (column.Length < 0) return SetError(DB_ERROR_OPEN);  // a width the table cannot hold
         column.Offset = static_cast<int16_t>(recordSize - 1);
         if (column.Type == DB_FLOAT) column.Decimals = (columns[i].Decimals & 0xF) != 0 ? columns[i].Decimals : 2;
         recordSize += column.Length;
-        if (recordSize > INT16_MAX) return SetError(1103);
+        if (recordSize > INT16_MAX) return SetError(DB_ERROR_OPEN);
     }
 
     DATABASE_HEADER header{};
@@ -195,18 +200,18 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
     header.RecordSize = static_cast<int16_t>(recordSize);
 
     buffers.record = AllocateRecord(header.RecordSize, RecordSpare);
-    if (buffers.record == nullptr) return SetError(1106);
-    if (!buffers.AllocateFold(LongestColumn(buffers.columns, numColumns))) return SetError(1108);
+    if (buffers.record == nullptr) return SetError(DB_ERROR_CREATE_RECORD_MEMORY);
+    if (!buffers.AllocateFold(LongestColumn(buffers.columns, numColumns))) return SetError(DB_ERROR_FOLD_MEMORY);
 
     // Exclusive creation: a file (or link) that appeared since the test above is left
     // alone. Reminders are private: the new file is its owner's alone, whatever the umask.
     const int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return SetError(errno == EEXIST ? 1102 : 1103);
+    if (fd < 0) return SetError(errno == EEXIST ? DB_ERROR_EXISTS : DB_ERROR_OPEN);
     FILE* file = fdopen(fd, "wb+");
     if (file == nullptr) {
         close(fd);
         std::remove(path);
-        return SetError(1103);
+        return SetError(DB_ERROR_OPEN);
     }
     std::setvbuf(file, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
     const size_t tableSize = size_t(COLUMN_SIZE) * size_t(numColumns);
@@ -216,7 +221,7 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
     if (!written) {
         std::fclose(file);
         std::remove(path);
-        return SetError(1103);
+        return SetError(DB_ERROR_OPEN);
     }
 
     CloseDatabase();
@@ -228,34 +233,47 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
 int DATABASE::Open(const char* path) {
     CloseDatabase();
     FileName[0] = '\0';
-    if (path == nullptr) return SetError(1103);
+    if (path == nullptr) return SetError(DB_ERROR_OPEN);
     const size_t length = strnlen(path, DB_MAX_PATH);
-    if (length >= DB_MAX_PATH) return SetError(1103);  // never open a shortened path
+    if (length >= DB_MAX_PATH) return SetError(DB_ERROR_OPEN);  // never open a shortened path
     std::memcpy(FileName, path, length + 1);
 
-    FILE* file = std::fopen(path, "rb+");
-    if (file == nullptr) return SetError(1103);
+    // A file that may not be written is still read: every change then fails.
+    int fd = open(path, O_RDWR | O_CLOEXEC);
+    const bool readOnly = fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+    if (readOnly) fd = open(path, O_RDONLY | O_CLOEXEC);
+    FILE* file = fd >= 0 ? fdopen(fd, readOnly ? "rb" : "rb+") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0) close(fd);
+        return SetError(DB_ERROR_OPEN);
+    }
     DbFile = file;  // lets ReadAt work; dropped again on any failure below
-    auto fail = [this](int code) {
+    ReadOnly = readOnly;
+    // The header and the column table are read as one writer left them.
+    const bool locked = BeginRead();
+    auto fail = [this, locked](int code) {
+        EndRead(locked);
         CloseDbFile();
         return SetError(code);
     };
     const int64_t fileLength = FileLength(file);
     DATABASE_HEADER header{};
     if (fileLength < 0 || ReadAt(0, &header, sizeof header) != sizeof header || !HeaderIsSound(header, fileLength))
-        return fail(1103);
+        return fail(DB_ERROR_OPEN);
 
     OpenBuffers buffers;
     buffers.columns = new (std::nothrow) COLUMN_ENTRY[std::max<int>(header.NumberOfColumns, 1)]();
-    if (buffers.columns == nullptr) return fail(1105);
+    if (buffers.columns == nullptr) return fail(DB_ERROR_OPEN_COLUMNS_MEMORY);
     const size_t tableSize = size_t(COLUMN_SIZE) * size_t(header.NumberOfColumns);
     if (ReadAt(HEADER_SIZE, buffers.columns, tableSize) != tableSize ||
         !ColumnsAreSound(buffers.columns, header.NumberOfColumns, header.RecordSize))
-        return fail(1103);
+        return fail(DB_ERROR_OPEN);
     buffers.record = AllocateRecord(header.RecordSize, RecordSpare);
-    if (buffers.record == nullptr) return fail(1107);
-    if (!buffers.AllocateFold(LongestColumn(buffers.columns, header.NumberOfColumns))) return fail(1108);
+    if (buffers.record == nullptr) return fail(DB_ERROR_OPEN_RECORD_MEMORY);
+    if (!buffers.AllocateFold(LongestColumn(buffers.columns, header.NumberOfColumns)))
+        return fail(DB_ERROR_FOLD_MEMORY);
 
+    EndRead(locked);
     Install(file, header, buffers, fileLength);
     std::setvbuf(DbFile, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
     return 0;
@@ -267,7 +285,9 @@ bool DATABASE::FillCache(long record, int64_t window) {
     EmptyCache();
     const int64_t count = std::min<int64_t>(window, int64_t{NumberOfRecords} - record);
     const size_t wanted = size_t(count) * size_t(RecordSize);
+    const bool locked = BeginRead();
     const int64_t complete = int64_t(ReadAt(SlotPosition(record), CacheBuffer, wanted) / size_t(RecordSize));
+    EndRead(locked);
     if (complete == 0) return false;
     CacheFirst = int32_t(record);
     CacheLast = int32_t(record + complete - 1);
@@ -276,28 +296,31 @@ bool DATABASE::FillCache(long record, int64_t window) {
 
 int DATABASE::Read(long record, void* data) {
     if (CacheBuffer == nullptr) return UnBufferedRead(record, data);
-    if (!IsValidRecord(record) || data == nullptr) return SetError(1201);
+    if (NumbersStale || !IsValidRecord(record) || data == nullptr) return SetError(DB_ERROR_READ_NUMBER);
     if (record < CacheFirst || record > CacheLast) {
         const int64_t window = int64_t{CacheSize} * 1024 / RecordSize;
         if (window == 0) return UnBufferedRead(record, data);
-        if (!FillCache(record, window)) return SetError(1201);
+        if (!FillCache(record, window)) return SetError(DB_ERROR_READ_NUMBER);
     }
     const unsigned char* slot = CacheBuffer + size_t(record - CacheFirst) * size_t(RecordSize);
-    if (slot[0] == RECORD_DELETED) return SetError(1202);
+    if (slot[0] == RECORD_DELETED) return SetError(DB_ERROR_READ_DELETED);
     std::memcpy(data, slot + 1, size_t(RecordSize) - 1);
     CurrentRecord = int32_t(record);
     return 1;
 }
 
 int DATABASE::UnBufferedRead(long record, void* data) {
-    if (!IsValidRecord(record) || data == nullptr) return SetError(1201);
+    if (NumbersStale || !IsValidRecord(record) || data == nullptr) return SetError(DB_ERROR_READ_NUMBER);
     const int64_t position = SlotPosition(record);
-    if (position + RecordSize > FileSize) return SetError(1201);
-    unsigned char status = 0;
-    if (ReadAt(position, &status, 1) != 1) return SetError(1201);
-    if (status == RECORD_DELETED) return SetError(1202);
+    if (position + RecordSize > FileSize) return SetError(DB_ERROR_READ_NUMBER);
     const size_t dataSize = size_t(RecordSize) - 1;
-    if (ReadAt(position + 1, data, dataSize) != dataSize) return SetError(1201);
+    unsigned char status = 0;
+    const bool locked = BeginRead();
+    const bool read = ReadAt(position, &status, 1) == 1 &&
+                      (status == RECORD_DELETED || ReadAt(position + 1, data, dataSize) == dataSize);
+    EndRead(locked);
+    if (!read) return SetError(DB_ERROR_READ_NUMBER);
+    if (status == RECORD_DELETED) return SetError(DB_ERROR_READ_DELETED);
     CurrentRecord = int32_t(record);
     return 1;
 }
@@ -310,7 +333,10 @@ int DATABASE::ReadStatus(long record, bool holdBack) {
                         position < StatusSpanStart + int64_t(StatusSpanSize);
     if (inSpan || (holdBack && LoadStatusSpan(position))) return StatusSpan[position - StatusSpanStart];
     unsigned char status = 0;
-    return ReadAt(position, &status, 1) == 1 ? status : -1;
+    const bool locked = BeginRead();
+    const bool read = ReadAt(position, &status, 1) == 1;
+    EndRead(locked);
+    return read ? status : -1;
 }
 
 bool DATABASE::WriteStatus(long record, unsigned char status, bool holdBack) {
@@ -328,19 +354,27 @@ bool DATABASE::WriteStatus(long record, unsigned char status, bool holdBack) {
 }
 
 int DATABASE::Write(long record, const void* data) {
+    return int(Changed(DB_ERROR_WRITE_NUMBER, true, true, [&] { return long{WriteRecord(record, data)}; }));
+}
+
+// The due check's firing marks go through Update: they need not reach the disk before the
+// call returns (a mark lost in a crash only lets a reminder fire once more).
+int DATABASE::Update(const void* data) {
+    if (CurrentRecord < 0) return SetError(DB_ERROR_UPDATE_NO_RECORD);
+    const long record = CurrentRecord;
+    return int(Changed(DB_ERROR_WRITE_NUMBER, true, false, [&] { return long{WriteRecord(record, data)}; }));
+}
+
+int DATABASE::WriteRecord(long record, const void* data) {
     const int status = data != nullptr ? ReadStatus(record) : -1;
-    if (status < 0) return SetError(1302);
-    if (status == RECORD_DELETED) return SetError(1303);
+    if (status < 0) return SetError(DB_ERROR_WRITE_NUMBER);
+    if (status == RECORD_DELETED) return SetError(DB_ERROR_WRITE_DELETED);
     const unsigned char active = RECORD_ACTIVE;
-    if (!WriteNow(SlotPosition(record), &active, 1, data, size_t(RecordSize) - 1)) return SetError(1302);
+    if (!WriteNow(SlotPosition(record), &active, 1, data, size_t(RecordSize) - 1))
+        return SetError(DB_ERROR_WRITE_NUMBER);
     CurrentRecord = int32_t(record);
     if (record >= CacheFirst && record <= CacheLast) CacheLast = int32_t(record - 1);
     return 0;
-}
-
-int DATABASE::Update(const void* data) {
-    if (CurrentRecord < 0) return SetError(2101);
-    return Write(CurrentRecord, data);
 }
 
 bool DATABASE::FillLostSlots() {
@@ -363,13 +397,17 @@ bool DATABASE::FillLostSlots() {
 }
 
 long DATABASE::Append(const void* data) {
-    if (DbFile == nullptr) return SetError(1103);
-    if (data == nullptr || NumberOfRecords == INT32_MAX) return SetError(1302);
+    if (DbFile == nullptr) return SetError(DB_ERROR_OPEN);
+    return Changed(DB_ERROR_WRITE_NUMBER, false, true, [&] { return AppendRecord(data); });
+}
+
+long DATABASE::AppendRecord(const void* data) {
+    if (data == nullptr || NumberOfRecords == INT32_MAX) return SetError(DB_ERROR_WRITE_NUMBER);
     const int32_t record = NumberOfRecords;
-    if (FileSize < SlotPosition(record) && !FillLostSlots()) return SetError(1302);
+    if (FileSize < SlotPosition(record) && !FillLostSlots()) return SetError(DB_ERROR_WRITE_NUMBER);
     if (!WriteBuffered(SlotPosition(record), RECORD_ACTIVE, data, size_t(RecordSize) - 1) ||
         (ImmediateHeaderWrite && !FlushFile()))
-        return SetError(1302);
+        return SetError(DB_ERROR_WRITE_NUMBER);
     NumberOfRecords = record + 1;
     WriteDbHeader();
     CurrentRecord = record;
@@ -377,11 +415,15 @@ long DATABASE::Append(const void* data) {
 }
 
 int DATABASE::Delete(long record) {
+    return int(Changed(DB_ERROR_DELETE_NUMBER, true, true, [&] { return long{DeleteRecord(record)}; }));
+}
+
+int DATABASE::DeleteRecord(long record) {
     const bool holdBack = !ImmediateHeaderWrite;
     const int status = ReadStatus(record, holdBack);
-    if (status < 0) return SetError(1402);
-    if (status == RECORD_DELETED) return SetError(1403);
-    if (!WriteStatus(record, RECORD_DELETED, holdBack)) return SetError(1402);
+    if (status < 0) return SetError(DB_ERROR_DELETE_NUMBER);
+    if (status == RECORD_DELETED) return SetError(DB_ERROR_DELETE_DELETED);
+    if (!WriteStatus(record, RECORD_DELETED, holdBack)) return SetError(DB_ERROR_DELETE_NUMBER);
     // Counts that lag behind the marks (the header was off when the file was last
     // closed) never leave 0..NumberOfRecords, where Open would refuse them.
     NumberOfDeletedRecords = std::min(NumberOfDeletedRecords + 1, NumberOfRecords);
@@ -401,11 +443,15 @@ int DATABASE::Delete(long record) {
 }
 
 int DATABASE::UnDelete(long record) {
+    return int(Changed(DB_ERROR_UNDELETE_NUMBER, true, true, [&] { return long{UnDeleteRecord(record)}; }));
+}
+
+int DATABASE::UnDeleteRecord(long record) {
     const bool holdBack = !ImmediateHeaderWrite;
     const int status = ReadStatus(record, holdBack);
-    if (status < 0) return SetError(1502);
-    if (status != RECORD_DELETED) return SetError(1503);
-    if (!WriteStatus(record, RECORD_ACTIVE, holdBack)) return SetError(1502);
+    if (status < 0) return SetError(DB_ERROR_UNDELETE_NUMBER);
+    if (status != RECORD_DELETED) return SetError(DB_ERROR_UNDELETE_PRESENT);
+    if (!WriteStatus(record, RECORD_ACTIVE, holdBack)) return SetError(DB_ERROR_UNDELETE_NUMBER);
     NumberOfDeletedRecords = std::max(NumberOfDeletedRecords - 1, 0);
     WriteDbHeader();
     CurrentRecord = int32_t(record);
@@ -414,36 +460,36 @@ int DATABASE::UnDelete(long record) {
 }
 
 int DATABASE::Lock(long record) {
+    return int(Changed(DB_ERROR_LOCK_NUMBER, true, true, [&] { return long{SetStatusMark(record, true)}; }));
+}
+
+int DATABASE::UnLock(long record) {
+    return int(Changed(DB_ERROR_UNLOCK_NUMBER, true, true, [&] { return long{SetStatusMark(record, false)}; }));
+}
+
+int DATABASE::SetStatusMark(long record, bool lock) {
     const int status = ReadStatus(record);
-    if (status < 0) return SetError(2302);
-    if (status == RECORD_DELETED) return SetError(2301);
-    if (status == RECORD_LOCKED) return SetError(2303);
-    if (!WriteStatus(record, RECORD_LOCKED)) return SetError(2302);
+    if (status < 0) return SetError(lock ? DB_ERROR_LOCK_NUMBER : DB_ERROR_UNLOCK_NUMBER);
+    if (status == RECORD_DELETED) return SetError(lock ? DB_ERROR_LOCK_DELETED : DB_ERROR_UNLOCK_DELETED);
+    if (lock && status == RECORD_LOCKED) return SetError(DB_ERROR_LOCK_LOCKED);
+    if (!lock && status != RECORD_LOCKED) return SetError(DB_ERROR_UNLOCK_UNLOCKED);
+    if (!WriteStatus(record, lock ? RECORD_LOCKED : RECORD_ACTIVE))
+        return SetError(lock ? DB_ERROR_LOCK_NUMBER : DB_ERROR_UNLOCK_NUMBER);
     CurrentRecord = int32_t(record);
     return 0;
 }
 
 int DATABASE::IsLocked(long record) {
-    const int status = ReadStatus(record);
-    if (status < 0) return SetError(2502);
-    if (status == RECORD_DELETED) return SetError(2501);
+    const int status = NumbersStale ? -1 : ReadStatus(record);
+    if (status < 0) return SetError(DB_ERROR_ISLOCKED_NUMBER);
+    if (status == RECORD_DELETED) return SetError(DB_ERROR_ISLOCKED_DELETED);
     return status == RECORD_LOCKED ? 1 : 0;
-}
-
-int DATABASE::UnLock(long record) {
-    const int status = ReadStatus(record);
-    if (status < 0) return SetError(2402);
-    if (status == RECORD_DELETED) return SetError(2401);
-    if (status != RECORD_LOCKED) return SetError(2403);
-    if (!WriteStatus(record, RECORD_ACTIVE)) return SetError(2402);
-    CurrentRecord = int32_t(record);
-    return 0;
 }
 
 // ---- Information and settings ----
 
 int DATABASE::GetColumnInfo(int index, COLUMN_ENTRY* out) {
-    if (index < 0 || index >= NumberOfColumns || out == nullptr) return SetError(1101);
+    if (index < 0 || index >= NumberOfColumns || out == nullptr) return SetError(DB_ERROR_COLUMN);
     *out = ColumnTable[index];
     return 0;
 }
@@ -463,9 +509,13 @@ long DATABASE::FindColumn(const char* name) {
 }
 
 int DATABASE::SetImmediateHeaderWrite(int on) {
+    const bool wasOff = !ImmediateHeaderWrite;
     ImmediateHeaderWrite = on;
-    if (on != 0) WriteDbHeader();
-    return 0;
+    // Set on again: the counts held back are written and the lock that the changes took
+    // while it was off is released.
+    if (on == 0 || !wasOff || !HoldsLock) return 0;
+    const bool written = WriteDbHeader() == 0;
+    return ReleaseLock(true) && written ? 0 : SetError(DB_ERROR_WRITE_NUMBER);
 }
 
 int DATABASE::SetReadCache(int kilobytes) {
@@ -474,9 +524,9 @@ int DATABASE::SetReadCache(int kilobytes) {
     CacheSize = 0;
     EmptyCache();
     if (kilobytes == 0) return 0;
-    if (kilobytes < 0) return SetError(2601);
+    if (kilobytes < 0) return SetError(DB_ERROR_CACHE_MEMORY);
     CacheBuffer = new (std::nothrow) unsigned char[size_t(kilobytes) * 1024];
-    if (CacheBuffer == nullptr) return SetError(2601);
+    if (CacheBuffer == nullptr) return SetError(DB_ERROR_CACHE_MEMORY);
     CacheSize = kilobytes;
     return 0;
 }

@@ -53,6 +53,9 @@ public:
     int SetByteOutputFormat(int format);
     // text, when not null, takes the message: 64 bytes hold the longest.
     int GetLastError(char* text);
+    // 1 when the open file could only be opened for reading: every change then fails
+    // (1304) and nothing is written; 0 otherwise.
+    int IsReadOnly();
 
     // Result set and cursor.
     long QueryReset();
@@ -82,6 +85,10 @@ public:
     int Compress(int unused);
     long Export(const char* path, int all, const char* delimiter);
     long Load(const char* path, const char* delimiters);
+    // Longest line Load reads, its newline not counted.
+    static constexpr size_t MaxLoadLine = 1024 * 1024;
+    // The records that the last Load appended, also when it failed part way.
+    long GetLoadCount();
     // Fills line (lineSize bytes) with the text line of record; a line that does not
     // fit is cut at lineSize - 1 bytes, always NUL-terminated.
     void FormatRecordData(char* line, size_t lineSize, const char* record, const char* delimiter);
@@ -98,6 +105,55 @@ public:
     int GetFormattedTimeString(const dbTIME* time, char* out, int format);
 
 private:
+    // ---- One writer at a time (change.cpp) ----
+    // Every change runs between BeginChange and EndChange. BeginChange takes the file's
+    // exclusive lock (when this object does not hold it already), follows the name to the
+    // file it holds now (a compaction by another process renames a new file over it) and
+    // reads the header again, so that the change works on the file as it is. It returns 0,
+    // or the code to fail the change with: failCode when there is no file, the file is gone
+    // or no longer sound, and for a change by record number (byNumber) when the record
+    // numbers the caller holds belong to a file that has been replaced since; 1304 for a
+    // file open for reading only, 1305 when the lock cannot be taken. Nothing is held then.
+    int BeginChange(int failCode, bool byNumber);
+    // Ends a change that BeginChange began. The outermost one writes out what is buffered,
+    // syncs the data when durable, and releases the lock, unless the header write is off:
+    // then the lock stays until it is set on again or the file is closed, so that the
+    // counts held back are never overwritten by another process's. False when the
+    // writing out or the sync failed.
+    bool EndChange(bool durable);
+    // Writes out what is buffered, syncs it when durable, and releases the exclusive lock.
+    bool ReleaseLock(bool durable);
+    // Runs body (returning a result, negative for a failure that set LastError) as one
+    // change; a change that succeeded but could not be made durable fails with failCode.
+    template <typename Body>
+    long Changed(int failCode, bool byNumber, bool durable, Body body);
+    // Follows the name to the file it holds now and reads that file's header again, with
+    // the lock of type held on the file (kept on success); for reading, a name that is
+    // gone or holds an unusable file keeps the open file. 0 or the code as for BeginChange.
+    int FollowFile(int type, int failCode);
+    // Opens the file the name holds now in place of DbFile: it must have this object's
+    // layout. Record numbers handed out before become stale (the result set is dropped).
+    bool ReopenFile();
+    // Reads the header of the open file again and takes its counts; false when it cannot
+    // be read, is not sound or describes another layout.
+    bool RefreshHeader();
+    // Takes the shared lock for a read, unless this object holds the file's lock already;
+    // true when it was taken (and must be released with EndRead).
+    bool BeginRead();
+    void EndRead(bool taken);
+    // QueryReset and a new Query start from the file as it is now.
+    void RefreshForQuery();
+    // Record access without the lock (the callers hold it).
+    int WriteRecord(long record, const void* data);
+    long AppendRecord(const void* data);
+    int DeleteRecord(long record);
+    int UnDeleteRecord(long record);
+    int SetStatusMark(long record, bool lock);
+    // QueryUpdate's run over the selection, with the column, operator and value checked.
+    long UpdateSelected(long column, int op, const char* value);
+    // Load's second pass: appends one record per line of in through line's buffer.
+    long LoadLines(FILE* in, char* line, const char* delimiters);
+
     int WriteDbHeader();
     int AdjustColumnSize(COLUMN_ENTRY* column);
     int SetError(int code);  // stores code in LastError, returns -1
@@ -194,6 +250,16 @@ private:
     int64_t FileSize = 0;
     int64_t WritePosition = -1;
     bool WritePending = false;
+    // The lock: whether this object holds the file's exclusive lock, how many changes are
+    // running inside it, and the file the lock is on (its device and inode), so that a
+    // replaced file is noticed.
+    bool ReadOnly = false;
+    bool HoldsLock = false;
+    int ChangeDepth = 0;
+    bool NumbersStale = false;  // the file was replaced since the caller's record numbers
+    uint64_t FileDevice = 0;
+    uint64_t FileInode = 0;
+    long LoadCount = 0;
     unsigned char* StatusSpan = nullptr;
     int64_t StatusSpanStart = -1;  // -1: no span held
     size_t StatusSpanSize = 0;

@@ -17,6 +17,8 @@ const ERROR_MESSAGE ErrorMessages[ERROR_MESSAGE_COUNT] = {
     {1301, "Write error - record is locked"},
     {1302, "Write error - invalid record number"},
     {1303, "Write error - record is deleted"},
+    {1304, "Write error - file is read-only"},
+    {1305, "Write error - file could not be locked"},
     {1401, "Delete error - record is locked"},
     {1402, "Delete error - invalid record number"},
     {1403, "Delete error - record is already deleted"},

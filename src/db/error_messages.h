@@ -10,7 +10,7 @@ struct ERROR_MESSAGE {
     const char* Message;
 };
 
-constexpr int ERROR_MESSAGE_COUNT = 65;
+constexpr int ERROR_MESSAGE_COUNT = 67;
 extern const ERROR_MESSAGE ErrorMessages[ERROR_MESSAGE_COUNT];
 
 // The text for code: its table entry, or the closing entry's "Unknown error".

@@ -113,6 +113,10 @@ void DATABASE::CloseDbFile() {
     FileSize = 0;
     WritePosition = -1;
     WritePending = false;
+    ReadOnly = false;
+    HoldsLock = false;  // closing the file released its lock
+    ChangeDepth = 0;
+    NumbersStale = false;
     EmptyCache();
 }
 

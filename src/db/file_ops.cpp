@@ -121,12 +121,25 @@ int SyncDirectory(const char* path) {
     return result;
 }
 
+int LockFile(int fd, int type) {
+    struct flock lock {};
+    lock.l_type = static_cast<short>(type);
+    lock.l_whence = SEEK_SET;  // l_start 0, l_len 0: the whole file, however it grows
+    for (;;) {
+        const int result = fcntl(fd, F_OFD_SETLKW, &lock);
+        if (result == 0 || errno != EINTR) return result;
+    }
+}
+
+int DataSyncFile(int fd) { return fdatasync(fd); }
+
 const FILE_OPS* current = &SystemFileOps;
 
 }  // namespace
 
 const FILE_OPS SystemFileOps = {CreateUniqueFile, OwnFile,    WriteParts, SyncFile,     CloseFile,
-                                RenameFile,       LinkUnique, RemoveFile, SyncDirectory};
+                                RenameFile,       LinkUnique, RemoveFile, SyncDirectory, LockFile,
+                                DataSyncFile};
 
 const FILE_OPS& GetFileOps() { return *current; }
 

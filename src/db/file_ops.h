@@ -1,7 +1,8 @@
-// The file calls that Compress makes, and the positioned write that every write of the
-// store goes through, gathered in one table so that a test can make any single call fail
-// and check that the database survives. Every call returns 0 on success and -1 with
-// errno set on failure; CreateUnique returns a file descriptor or -1.
+// The file calls that Compress makes, the positioned write that every write of the store
+// goes through, and the lock and sync of every change, gathered in one table so that a
+// test can make any single call fail and check that the database survives. Every call
+// returns 0 on success and -1 with errno set on failure; CreateUnique returns a file
+// descriptor or -1.
 #pragma once
 
 #include <sys/uio.h>
@@ -31,6 +32,13 @@ struct FILE_OPS {
     // Makes the directory's entries durable; a file system that cannot sync a
     // directory counts as success.
     int (*SyncDirectory)(const char* path);
+    // Takes the lock of the whole file, waiting while another holder keeps it: F_RDLCK
+    // (shared, for reading) or F_WRLCK (exclusive, for a change); F_UNLCK releases it. It is
+    // an open-file-description lock: it belongs to this opening of the file, so two
+    // openings exclude each other in one process as in two, and closing the file releases it.
+    int (*Lock)(int fd, int type);
+    // Makes the file's data and size durable (fdatasync).
+    int (*DataSync)(int fd);
 };
 
 // The calls of the operating system.
@@ -44,6 +52,19 @@ int WriteAt(int fd, const void* data, size_t size, int64_t position);
 
 // Installs ops (null for SystemFileOps) and returns the table that was in force.
 const FILE_OPS* SetFileOps(const FILE_OPS* ops);
+
+// Installs a table for its own lifetime: the table in force before comes back when it
+// ends, however the scope is left (a failed test assertion returns early).
+class SCOPED_FILE_OPS {
+public:
+    explicit SCOPED_FILE_OPS(const FILE_OPS* ops) : previous_(SetFileOps(ops)) {}
+    ~SCOPED_FILE_OPS() { SetFileOps(previous_); }
+    SCOPED_FILE_OPS(const SCOPED_FILE_OPS&) = delete;
+    SCOPED_FILE_OPS& operator=(const SCOPED_FILE_OPS&) = delete;
+
+private:
+    const FILE_OPS* previous_;
+};
 
 // Whether name is stem followed by exactly UNIQUE_SUFFIX_LENGTH suffix characters, as
 // CreateUnique and LinkUnique make them from the template stem + "XXXXXX".

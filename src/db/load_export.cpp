@@ -13,6 +13,8 @@
 
 #include "db/column_value.h"
 #include "db/database.h"
+#include "db/database_change.h"
+#include "db/error_codes.h"
 
 namespace {
 
@@ -28,9 +30,7 @@ bool IsSameFile(const char* path, FILE* file) {
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
+constexpr size_t MAX_LOAD_LINE = DATABASE::MaxLoadLine;
 
 // The longest text Export writes for a column, its delimiter not counted.
 size_t MaxFieldText(const COLUMN_ENTRY& column) {
@@ -89,12 +89,32 @@ void StoreField(unsigned char* data, const COLUMN_ENTRY& column, const char* fie
     }
 }
 
-int CountFields(char* line, const char* delimiters) {
+// Counts the fields of line without changing it.
+int CountFields(const char* text, const char* delimiters) {
     int count = 0;
-    char* state = nullptr;
-    for (char* field = strtok_r(line, delimiters, &state); field; field = strtok_r(nullptr, delimiters, &state))
+    for (text += std::strspn(text, delimiters); *text != '\0'; text += std::strspn(text, delimiters)) {
         ++count;
+        text += std::strcspn(text, delimiters);
+    }
     return count;
+}
+
+// ReadLoadLine's answer for a line longer than MAX_LOAD_LINE bytes.
+constexpr long LINE_TOO_LONG = -2;
+
+// Reads the next line of in, its newline kept, into line (MAX_LOAD_LINE + 2 bytes) and
+// NUL-terminates it: its length, -1 at the end of the text (or a read error), or
+// LINE_TOO_LONG, having read no further than the limit.
+long ReadLoadLine(FILE* in, char* line) {
+    size_t length = 0;
+    int c = EOF;
+    while ((c = getc_unlocked(in)) != EOF) {
+        if (length == MAX_LOAD_LINE && c != '\n') return LINE_TOO_LONG;
+        line[length++] = char(c);
+        if (c == '\n') break;
+    }
+    line[length] = '\0';
+    return length == 0 && c == EOF ? -1 : long(length);
 }
 
 }  // namespace
@@ -168,14 +188,14 @@ long DATABASE::Export(const char* path, int all, const char* delimiter) {
     if (delimiter == nullptr) delimiter = "";
     // Created afresh, the database's own file would be emptied.
     FilePtr out(path && !IsSameFile(path, DbFile) ? std::fopen(path, "w") : nullptr);
-    if (!out) return SetError(1901);
+    if (!out) return SetError(DB_ERROR_EXPORT_OPEN);
     // Room for the longest line the columns can give, so that no line is ever cut.
     size_t lineSize = 2;  // the newline and the NUL
     for (int i = 0; i < NumberOfColumns; ++i) lineSize += MaxFieldText(ColumnTable[i]) + std::strlen(delimiter);
     std::unique_ptr<char[]> line(new (std::nothrow) char[lineSize]);
-    if (!line) return SetError(1902);
+    if (!line) return SetError(DB_ERROR_EXPORT_LINE_MEMORY);
     std::unique_ptr<unsigned char[]> record(NewRecordBuffer());
-    if (!record) return SetError(1903);
+    if (!record) return SetError(DB_ERROR_EXPORT_RECORD_MEMORY);
 
     long lines = 0;
     bool written = true;
@@ -192,52 +212,54 @@ long DATABASE::Export(const char* path, int all, const char* delimiter) {
         for (void* data = QueryGetFirst(&number); written && data; data = QueryGetNext(&number)) writeLine(data);
     }
     if (std::fclose(out.release()) != 0) written = false;
-    return written ? lines : SetError(1904);
+    return written ? lines : SetError(DB_ERROR_EXPORT_WRITE);
 }
 
 long DATABASE::Load(const char* path, const char* delimiters) {
+    LoadCount = 0;
     if (delimiters == nullptr) delimiters = "";
     // Read while it grows by the records appended, the database's own file would not end.
     FilePtr in(path && !IsSameFile(path, DbFile) ? std::fopen(path, "r") : nullptr);
-    if (!in) return SetError(1801);
-    // Lines of any length are read whole: the buffer starts at the usual line size and
-    // grows as a line needs.
-    size_t capacity = size_t(std::max(CalculateIOBufferSize(), 1L));
-    char* raw = static_cast<char*>(std::malloc(capacity));
-    if (raw == nullptr) return SetError(1803);
-    std::unique_ptr<char, FreeDeleter> line(raw);
-    auto readLine = [&]() {
-        char* buffer = line.release();
-        const ssize_t length = getline(&buffer, &capacity, in.get());
-        line.reset(buffer);
-        return length;
-    };
-    auto readFailed = [&]() { return std::ferror(in.get()) ? SetError(errno == ENOMEM ? 1803 : 1801) : 0; };
+    if (!in) return SetError(DB_ERROR_LOAD_OPEN);
+    std::unique_ptr<char[]> line(new (std::nothrow) char[MAX_LOAD_LINE + 2]);
+    if (!line) return SetError(DB_ERROR_LOAD_LINE_MEMORY);
 
-    // The first line tells whether the file has the table's columns; it is data as well.
-    if (readLine() < 0) {
-        if (readFailed() < 0) return -1;
-        line.get()[0] = '\0';
+    // A first pass checks the whole text: the first line must have the table's columns
+    // (it is data as well) and no line may be too long, so that a refused text appends
+    // nothing.
+    long length = 0;
+    bool first = true;
+    while ((length = ReadLoadLine(in.get(), line.get())) >= 0) {
+        if (first && CountFields(line.get(), delimiters) != NumberOfColumns) return SetError(DB_ERROR_LOAD_FORMAT);
+        first = false;
     }
-    if (CountFields(line.get(), delimiters) != NumberOfColumns) return SetError(1802);
+    if (length == LINE_TOO_LONG) return SetError(DB_ERROR_LOAD_FORMAT);
+    if (std::ferror(in.get())) return SetError(DB_ERROR_LOAD_OPEN);
+    if (first && NumberOfColumns != 0) return SetError(DB_ERROR_LOAD_FORMAT);  // an empty text has no fields
     std::rewind(in.get());
-    std::unique_ptr<unsigned char[]> record(NewRecordBuffer());
-    if (!record) return SetError(1804);
+    return Changed(DB_ERROR_WRITE_NUMBER, false, true, [&] { return LoadLines(in.get(), line.get(), delimiters); });
+}
 
+long DATABASE::LoadLines(FILE* in, char* line, const char* delimiters) {
+    std::unique_ptr<unsigned char[]> record(NewRecordBuffer());
+    if (!record) return SetError(DB_ERROR_LOAD_RECORD_MEMORY);
     const size_t dataSize = RecordSize > 0 ? size_t(RecordSize) - 1 : 0;
-    long appended = 0;
-    while (readLine() >= 0) {
-        char* text = line.get();
-        if (text[0] == '\0' || text[0] == '\n') continue;
+    long length = 0;
+    while ((length = ReadLoadLine(in, line)) >= 0) {
+        if (line[0] == '\0' || line[0] == '\n') continue;
         // Columns without a field in the line stay zero.
         std::memset(record.get(), 0, dataSize);
         char* state = nullptr;
-        char* field = strtok_r(text, delimiters, &state);
+        char* field = strtok_r(line, delimiters, &state);
         for (int i = 0; field && i < NumberOfColumns; ++i, field = strtok_r(nullptr, delimiters, &state))
             StoreField(record.get(), ColumnTable[i], field);
-        if (Append(record.get()) < 0) return -1;
-        ++appended;
+        if (AppendRecord(record.get()) < 0) return -1;
+        ++LoadCount;
     }
-    if (readFailed() < 0) return -1;
-    return appended;
+    // The text changed between the passes.
+    if (length == LINE_TOO_LONG) return SetError(DB_ERROR_LOAD_FORMAT);
+    if (std::ferror(in)) return SetError(DB_ERROR_LOAD_OPEN);
+    return LoadCount;
 }
+
+long DATABASE::GetLoadCount() { return LoadCount; }

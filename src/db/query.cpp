@@ -11,6 +11,7 @@
 #include "db/column_value.h"
 #include "db/compare_vals.h"
 #include "db/database.h"
+#include "db/error_codes.h"
 #include "util/string_helpers.h"
 
 namespace {
@@ -139,34 +140,35 @@ int DATABASE::CompareStringVals(int op, const char* text, const char* value) {
 
 long DATABASE::Query(const char* statement, int kind) {
     if (kind != QUERY_NEW) {
-        if (kind != QUERY_AND && kind != QUERY_OR) return SetError(1608);
-        if (Sorted) return SetError(1601);
-        if (ResultSet == nullptr) return SetError(1607);
+        if (kind != QUERY_AND && kind != QUERY_OR) return SetError(DB_ERROR_QUERY_STATEMENT);
+        if (Sorted) return SetError(DB_ERROR_QUERY_SORTED);
+        if (ResultSet == nullptr) return SetError(DB_ERROR_QUERY_NO_NEW);
     }
     if (statement == nullptr || statement[0] == '\0') return QueryReset();
 
     char name[PART_SIZE], op[PART_SIZE], text[PART_SIZE];
-    if (ParseQueryStatement(statement, name, op, text) != 0) return SetError(1608);
+    if (ParseQueryStatement(statement, name, op, text) != 0) return SetError(DB_ERROR_QUERY_STATEMENT);
     const long columnIndex = FindColumn(name);
-    if (columnIndex < 0) return SetError(1602);
+    if (columnIndex < 0) return SetError(DB_ERROR_QUERY_COLUMN);
     const int opCode = FindOperator(op);
-    if (opCode < 0) return SetError(1603);
+    if (opCode < 0) return SetError(DB_ERROR_QUERY_OPERATOR);
     const COLUMN_ENTRY column = ColumnTable[columnIndex];
-    if (opCode == QUERY_OP_CONTAINS && column.Type != DB_STRING) return SetError(1606);
+    if (opCode == QUERY_OP_CONTAINS && column.Type != DB_STRING) return SetError(DB_ERROR_QUERY_CONTAINS);
 
     // The scratch record, followed by room for a string value that its column does not
     // terminate.
     const size_t recordBytes = size_t(RecordSize) - 1 + RecordSpare;
     unsigned char* scratch = new (std::nothrow) unsigned char[recordBytes + size_t(column.Length) + 1]();
-    if (scratch == nullptr) return SetError(1604);
+    if (scratch == nullptr) return SetError(DB_ERROR_QUERY_SCRATCH_MEMORY);
     char* unterminated = reinterpret_cast<char*>(scratch + recordBytes);
 
     if (kind == QUERY_NEW) {
+        RefreshForQuery();
         DropResultSet();
         ResultSet = new (std::nothrow) int32_t[std::max(NumberOfRecords, 1)];
         if (ResultSet == nullptr) {
             delete[] scratch;
-            return SetError(1605);
+            return SetError(DB_ERROR_QUERY_SET_MEMORY);
         }
         std::fill(ResultSet, ResultSet + NumberOfRecords, -1);
         ResultSize = NumberOfRecords;

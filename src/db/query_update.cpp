@@ -9,6 +9,8 @@
 
 #include "db/column_value.h"
 #include "db/database.h"
+#include "db/database_change.h"
+#include "db/error_codes.h"
 #include "db/date_time_valid.h"
 
 namespace {
@@ -130,15 +132,22 @@ void QueryUpdateTimeFunction(int op, dbTIME* time, const long* v) {
 // last record changed and the same cache window. A failed write stops the run with
 // Write's code; the blocks before it stay changed.
 long DATABASE::QueryUpdate(const char* statement) {
-    if (statement == nullptr || statement[0] == '\0') return SetError(2201);
+    if (statement == nullptr || statement[0] == '\0') return SetError(DB_ERROR_SET_STATEMENT);
     char name[QueryPartSize], opText[QueryPartSize], valueText[QueryPartSize];
-    if (ParseQueryStatement(statement, name, opText, valueText) != 0) return SetError(2205);
+    if (ParseQueryStatement(statement, name, opText, valueText) != 0) return SetError(DB_ERROR_SET_PARSE);
     const int op = UpdateOperator(opText);
-    if (op < 0) return SetError(2201);
+    if (op < 0) return SetError(DB_ERROR_SET_STATEMENT);
     const long index = FindColumn(name);
-    if (index < 0) return SetError(2202);
+    if (index < 0) return SetError(DB_ERROR_SET_COLUMN);
     const COLUMN_ENTRY& column = ColumnTable[index];
-    if (column.Type == DB_STRING && op != 0) return SetError(2203);
+    if (column.Type == DB_STRING && op != 0) return SetError(DB_ERROR_SET_STRING_OPERATOR);
+    // A set in force holds record numbers: they must still be the file's.
+    return Changed(DB_ERROR_WRITE_NUMBER, LastStatement[0] != '\0', true,
+                   [&] { return UpdateSelected(index, op, valueText); });
+}
+
+long DATABASE::UpdateSelected(long index, int op, const char* valueText) {
+    const COLUMN_ENTRY& column = ColumnTable[index];
     // Without a statement in force the update reaches every present record; otherwise it
     // takes the set as it stands (none when Compress or a failed query dropped it).
     if (LastStatement[0] == '\0' && QueryReset() < 0) return -1;
@@ -149,7 +158,7 @@ long DATABASE::QueryUpdate(const char* statement) {
     std::unique_ptr<unsigned char[]> selected(new (std::nothrow) unsigned char[std::max(ResultSize, 1)]());
     const int32_t blockRecords = std::max<int32_t>(1, int32_t(UPDATE_BLOCK_BYTES / size_t(RecordSize)));
     std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[size_t(blockRecords) * RecordSize]);
-    if (!selected || !block) return SetError(2204);
+    if (!selected || !block) return SetError(DB_ERROR_SET_MEMORY);
     for (int32_t position = 0; position < ResultSize; ++position) {
         const int32_t record = ResultSet[position];
         if (record >= 0 && record < ResultSize) selected[record] = 1;
@@ -170,7 +179,7 @@ long DATABASE::QueryUpdate(const char* statement) {
             trail.Read(first + k);
             unsigned char* slot = &block[size_t(k) * RecordSize];
             if (k >= held || slot[0] == RECORD_DELETED) {  // does not read
-                LastError = k >= held ? 1201 : 1202;
+                LastError = k >= held ? DB_ERROR_READ_NUMBER : DB_ERROR_READ_DELETED;
                 continue;
             }
             ApplyUpdate(slot + 1, column, op, value);
@@ -185,7 +194,7 @@ long DATABASE::QueryUpdate(const char* statement) {
                       size_t(high - low + 1) * RecordSize)) {
             EmptyCache();
             CurrentRecord = first + low;
-            return SetError(1302);
+            return SetError(DB_ERROR_WRITE_NUMBER);
         }
         CurrentRecord = first + high;
     }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "db/database.h"
+#include "db/error_codes.h"
 
 namespace {
 
@@ -23,15 +24,16 @@ void DATABASE::DropResultSet() {
 }
 
 long DATABASE::QueryReset() {
+    RefreshForQuery();
     const int32_t size = NumberOfRecords;
     int32_t* set = new (std::nothrow) int32_t[std::max(size, 1)];
-    if (set == nullptr) return SetError(1001);
+    if (set == nullptr) return SetError(DB_ERROR_RESET_MEMORY);
     for (int32_t i = 0; i < size; ++i) set[i] = i;
     if (NumberOfDeletedRecords > 0) {
         unsigned char* scratch = NewRecordBuffer();
         if (scratch == nullptr) {
             delete[] set;
-            return SetError(1002);
+            return SetError(DB_ERROR_RESET_SCRATCH_MEMORY);
         }
         for (int32_t i = 0; i < size; ++i)
             if (Read(i, scratch) != 1) set[i] = -1;

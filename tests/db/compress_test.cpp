@@ -189,7 +189,7 @@ const FILE_OPS RecordingOps = {
         linkedPath = path;
         return result;
     },
-    SystemFileOps.Remove, SystemFileOps.SyncDirectory,
+    SystemFileOps.Remove, SystemFileOps.SyncDirectory, SystemFileOps.Lock, SystemFileOps.DataSync,
 };
 
 void FillThree(const std::string& path) {
@@ -222,9 +222,10 @@ TEST(CompressNames, TheCopyAndTheBackupAreNamedAfterTheWholeFileName) {
         if (c.relative) std::filesystem::current_path(dir.Path());
         const std::string opened = c.relative ? c.name : dir.File(c.name);
         DATABASE db(opened.c_str());
-        const FILE_OPS* previous = SetFileOps(&RecordingOps);
-        const int result = db.Compress(0);
-        SetFileOps(previous);
+        const int result = [&] {
+            SCOPED_FILE_OPS recording(&RecordingOps);
+            return db.Compress(0);
+        }();
         std::filesystem::current_path(home);
 
         EXPECT_EQ(result, 0);
@@ -402,6 +403,8 @@ const FILE_OPS FaultyOps = {
     },
     [](const char* path) { return Inject("Remove") ? -1 : SystemFileOps.Remove(path); },
     [](const char* path) { return Inject("SyncDirectory") ? -1 : SystemFileOps.SyncDirectory(path); },
+    SystemFileOps.Lock,
+    SystemFileOps.DataSync,
 };
 
 }  // namespace
@@ -441,7 +444,7 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
                          {"Sync", 2706},         {"Close", 2706},  {"LinkUnique", 2702},
                          {"Rename", 2703},       {"SyncDirectory", 2703}};
 
-    const FILE_OPS* previous = SetFileOps(&FaultyOps);
+    SCOPED_FILE_OPS faulty(&FaultyOps);
     int writes = 0, removes = 0;
     for (int failAt = 1;; ++failAt) {
         SCOPED_TRACE(failAt);
@@ -499,14 +502,14 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
 
         if (!swapped) {
             // A failed compress can simply be run again.
-            SetFileOps(previous);
-            EXPECT_EQ(store.Compress(0), 0);
+            {
+                SCOPED_FILE_OPS system(nullptr);
+                EXPECT_EQ(store.Compress(0), 0);
+            }
             EXPECT_EQ(Contents(big), plan.After);
-            SetFileOps(&FaultyOps);
         }
         WriteFileBytes(big, plan.Before);
     }
-    SetFileOps(previous);
     EXPECT_TRUE(plan.NameAlwaysWhole);
     EXPECT_GE(writes, 4);  // the column table, two or more blocks of records, the header
     EXPECT_EQ(removes, 2);
@@ -521,7 +524,7 @@ const FILE_OPS NoHardLinkOps = {
         errno = EPERM;
         return -1;
     },
-    SystemFileOps.Remove, SystemFileOps.SyncDirectory,
+    SystemFileOps.Remove, SystemFileOps.SyncDirectory, SystemFileOps.Lock, SystemFileOps.DataSync,
 };
 
 }  // namespace
@@ -537,9 +540,10 @@ TEST_F(CompressTest, WorksWhereTheFileSystemHasNoHardLinks) {
         ASSERT_EQ(store.Delete(1), 0);
     }
     DATABASE store(path.c_str());
-    const FILE_OPS* previous = SetFileOps(&NoHardLinkOps);
-    const int result = store.Compress(0);
-    SetFileOps(previous);
+    const int result = [&] {
+        SCOPED_FILE_OPS noHardLinks(&NoHardLinkOps);
+        return store.Compress(0);
+    }();
     ASSERT_EQ(result, 0);
     EXPECT_EQ(store.GetNumberOfActiveRecords(), 2);
     int32_t value = 0;

@@ -290,9 +290,10 @@ TEST_F(QueryUpdateTest, AFailedWriteStopsTheRunAndIsReported) {
     FILE_OPS failing = SystemFileOps;
     failing.Write = FailingWrite;
     writesLeft = 1;
-    const FILE_OPS* previous = SetFileOps(&failing);
-    const long result = db.QueryUpdate("Long * -1");
-    SetFileOps(previous);
+    const long result = [&] {
+        SCOPED_FILE_OPS failingWrites(&failing);
+        return db.QueryUpdate("Long * -1");
+    }();
     EXPECT_EQ(result, -1);
     EXPECT_EQ(db.GetLastError(nullptr), 1302);
 
