@@ -63,7 +63,8 @@ int DATABASE::FollowFile(int type, int failCode) {
         if (ops.Lock(fd, type) != 0) return DB_ERROR_LOCK;
         struct stat named;
         const bool present = ::stat(FileName, &named) == 0;
-        if (present && uint64_t(named.st_dev) == FileDevice && uint64_t(named.st_ino) == FileInode) break;
+        if (present && uint64_t(named.st_dev) == FileDevice && uint64_t(named.st_ino) == FileInode)
+            break;
         // Writing to a file that no longer has the name would be lost; a reader keeps
         // reading the file it has.
         if (!present || attempt == FOLLOW_ATTEMPTS) {
@@ -101,7 +102,8 @@ bool DATABASE::ReopenFile() {
     unsigned char* table = new (std::nothrow) unsigned char[tableSize + 1];
     const bool same = table != nullptr && fstat(fd, &info) == 0 &&
                       pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header) &&
-                      header.NumberOfColumns == NumberOfColumns && header.RecordSize == RecordSize &&
+                      header.NumberOfColumns == NumberOfColumns &&
+                      header.RecordSize == RecordSize &&
                       pread(fd, table, tableSize, sizeof header) == ssize_t(tableSize) &&
                       std::memcmp(table, ColumnTable, tableSize) == 0;
     delete[] table;
@@ -131,12 +133,13 @@ bool DATABASE::RefreshHeader() {
     struct stat info;
     DATABASE_HEADER header{};
     const int fd = fileno(DbFile);
-    if (fstat(fd, &info) != 0 || pread(fd, &header, sizeof header, 0) != ssize_t(sizeof header)) return false;
+    if (fstat(fd, &info) != 0 || pread(fd, &header, sizeof header, 0) != ssize_t(sizeof header))
+        return false;
     if (!HeaderIsSound(header, info.st_size) || header.NumberOfColumns != NumberOfColumns ||
         header.RecordSize != RecordSize)
         return false;
-    if (header.NumberOfRecords != NumberOfRecords || header.NumberOfDeletedRecords != NumberOfDeletedRecords ||
-        info.st_size != FileSize)
+    if (header.NumberOfRecords != NumberOfRecords ||
+        header.NumberOfDeletedRecords != NumberOfDeletedRecords || info.st_size != FileSize)
         EmptyCache();
     Version = header.Version;
     std::memcpy(Description, header.Description, sizeof Description);
@@ -157,6 +160,7 @@ void DATABASE::EndRead(bool taken) {
 }
 
 void DATABASE::RefreshForQuery() {
-    if (DbFile != nullptr && !HoldsLock && FollowFile(F_RDLCK, 0) == 0) GetFileOps().Lock(fileno(DbFile), F_UNLCK);
+    if (DbFile != nullptr && !HoldsLock && FollowFile(F_RDLCK, 0) == 0)
+        GetFileOps().Lock(fileno(DbFile), F_UNLCK);
     NumbersStale = false;
 }

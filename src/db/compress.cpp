@@ -40,7 +40,8 @@ struct COMPRESS_PATHS {
 };
 
 bool MakeTemplate(char* out, const char* fileName, const char* infix) {
-    const int length = std::snprintf(out, DB_MAX_PATH, "%s%s%.*s", fileName, infix, UNIQUE_SUFFIX_LENGTH, "XXXXXXXX");
+    const int length = std::snprintf(out, DB_MAX_PATH, "%s%s%.*s", fileName, infix,
+                                     UNIQUE_SUFFIX_LENGTH, "XXXXXXXX");
     return length > 0 && length < DB_MAX_PATH;
 }
 
@@ -57,7 +58,8 @@ bool MakeCompressPaths(const char* fileName, COMPRESS_PATHS* paths) {
         std::memcpy(paths->Dir, fileName, length);
         paths->Dir[length] = '\0';
     }
-    return MakeTemplate(paths->Temp, fileName, TEMP_INFIX) && MakeTemplate(paths->Backup, fileName, BACKUP_INFIX);
+    return MakeTemplate(paths->Temp, fileName, TEMP_INFIX) &&
+           MakeTemplate(paths->Backup, fileName, BACKUP_INFIX);
 }
 
 // Removes the copies and backups of earlier runs on this database: regular files (links
@@ -71,7 +73,9 @@ void RemoveLeftovers(const COMPRESS_PATHS& paths, unsigned owner) {
     if (dir == nullptr) return;
     const int dirFd = dirfd(dir);
     while (const dirent* entry = readdir(dir)) {
-        if (!HasUniqueSuffix(entry->d_name, tempStem) && !HasUniqueSuffix(entry->d_name, backupStem)) continue;
+        if (!HasUniqueSuffix(entry->d_name, tempStem) &&
+            !HasUniqueSuffix(entry->d_name, backupStem))
+            continue;
         struct stat info;
         if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(info.st_mode) || info.st_uid != owner) continue;
@@ -92,12 +96,15 @@ bool HardLinksUnsupported(int error) {
 // Writes the compacted copy to fd and syncs it: 0, or the failure's code.
 int DATABASE::WriteCompressedCopy(int fd) {
     const FILE_OPS& ops = GetFileOps();
-    const int32_t bufferSlots = std::max<int32_t>(1, int32_t(COMPRESS_BUFFER_BYTES / size_t(RecordSize)));
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size_t(bufferSlots) * RecordSize]);
+    const int32_t bufferSlots =
+        std::max<int32_t>(1, int32_t(COMPRESS_BUFFER_BYTES / size_t(RecordSize)));
+    std::unique_ptr<unsigned char[]> buffer(
+        new (std::nothrow) unsigned char[size_t(bufferSlots) * RecordSize]);
     if (!buffer) return DB_ERROR_COMPRESS_MEMORY;
 
     const size_t tableBytes = sizeof(COLUMN_ENTRY) * size_t(NumberOfColumns);
-    if (tableBytes > 0 && WriteAt(fd, ColumnTable, tableBytes, sizeof(DATABASE_HEADER)) != 0) return DB_ERROR_COMPRESS_WRITE;
+    if (tableBytes > 0 && WriteAt(fd, ColumnTable, tableBytes, sizeof(DATABASE_HEADER)) != 0)
+        return DB_ERROR_COMPRESS_WRITE;
 
     int64_t written = DataOffset;
     int32_t kept = 0;
@@ -125,7 +132,8 @@ int DATABASE::WriteCompressedCopy(int fd) {
             used += size_t(RecordSize);
             ++kept;
         }
-        if (used > 0 && WriteAt(fd, buffer.get(), used, written) != 0) return DB_ERROR_COMPRESS_WRITE;
+        if (used > 0 && WriteAt(fd, buffer.get(), used, written) != 0)
+            return DB_ERROR_COMPRESS_WRITE;
         written += int64_t(used);
         if (held < count) {
             skipped = DB_ERROR_READ_NUMBER;
@@ -163,7 +171,8 @@ int DATABASE::Compress(int /*unused*/) {
     const int fd = ops.CreateUnique(paths.Temp);
     if (fd < 0) return fail(DB_ERROR_COMPRESS_CREATE);
     // Run by another user (root), the new file must still be the database owner's.
-    int code = ops.Own(fd, info.st_uid, info.st_gid, info.st_mode) == 0 ? WriteCompressedCopy(fd) : DB_ERROR_COMPRESS_CREATE;
+    int code = ops.Own(fd, info.st_uid, info.st_gid, info.st_mode) == 0 ? WriteCompressedCopy(fd)
+                                                                        : DB_ERROR_COMPRESS_CREATE;
     if (ops.Close(fd) != 0 && code == 0) code = DB_ERROR_COMPRESS_WRITE;
     // A file system without hard links (FAT, some network shares) gets no backup: the
     // rename alone still replaces the database in one step.

@@ -72,7 +72,8 @@ int16_t LongestColumn(const COLUMN_ENTRY* columns, int count) {
 bool HeaderIsSound(const DATABASE_HEADER& header, int64_t fileLength) {
     if (header.NumberOfColumns < 0 || header.RecordSize < 1) return false;
     if (header.NumberOfRecords < 0) return false;
-    if (header.NumberOfDeletedRecords < 0 || header.NumberOfDeletedRecords > header.NumberOfRecords) return false;
+    if (header.NumberOfDeletedRecords < 0 || header.NumberOfDeletedRecords > header.NumberOfRecords)
+        return false;
     if (!IsTerminated(header.Description, sizeof header.Description)) return false;
     const int64_t dataOffset = HEADER_SIZE + COLUMN_SIZE * header.NumberOfColumns;
     if (dataOffset > fileLength) return false;
@@ -106,7 +107,8 @@ struct DATABASE::OpenBuffers {
     }
 };
 
-void DATABASE::Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& buffers, int64_t fileLength) {
+void DATABASE::Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& buffers,
+                       int64_t fileLength) {
     Version = header.Version;
     std::memcpy(Description, header.Description, sizeof Description);
     NumberOfRecords = header.NumberOfRecords;
@@ -165,16 +167,20 @@ DATABASE_HEADER DATABASE::HeaderBlock() const {
 // ---- Create and Open ----
 
 int DATABASE::AdjustColumnSize(COLUMN_ENTRY* column) {
-    static const int16_t defaultLength[] = {0, 1, 2, 4, 8, 4, 3};  // by type code, DB_STRING has none
+    static const int16_t defaultLength[] = {0, 1, 2, 4,
+                                            8, 4, 3};  // by type code, DB_STRING has none
     if (column->Length < 0 && column->Type >= DB_CHAR && column->Type <= DB_TIME)
         column->Length = defaultLength[column->Type];
     return 0;
 }
 
-int DATABASE::Create(const char* path, const char* description, int numColumns, COLUMN_ENTRY* columns) {
-    if (path == nullptr || strnlen(path, DB_MAX_PATH) >= DB_MAX_PATH) return SetError(DB_ERROR_OPEN);
+int DATABASE::Create(const char* path, const char* description, int numColumns,
+                     COLUMN_ENTRY* columns) {
+    if (path == nullptr || strnlen(path, DB_MAX_PATH) >= DB_MAX_PATH)
+        return SetError(DB_ERROR_OPEN);
     if (access(path, F_OK) == 0) return SetError(DB_ERROR_EXISTS);
-    if (numColumns < 0 || numColumns > INT16_MAX || (numColumns > 0 && columns == nullptr)) return SetError(DB_ERROR_OPEN);
+    if (numColumns < 0 || numColumns > INT16_MAX || (numColumns > 0 && columns == nullptr))
+        return SetError(DB_ERROR_OPEN);
 
     OpenBuffers buffers;
     buffers.columns = new (std::nothrow) COLUMN_ENTRY[std::max(numColumns, 1)]();
@@ -188,7 +194,8 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
         AdjustColumnSize(&column);
         if (column.Length < 0) return SetError(DB_ERROR_OPEN);  // a width the table cannot hold
         column.Offset = static_cast<int16_t>(recordSize - 1);
-        if (column.Type == DB_FLOAT) column.Decimals = (columns[i].Decimals & 0xF) != 0 ? columns[i].Decimals : 2;
+        if (column.Type == DB_FLOAT)
+            column.Decimals = (columns[i].Decimals & 0xF) != 0 ? columns[i].Decimals : 2;
         recordSize += column.Length;
         if (recordSize > INT16_MAX) return SetError(DB_ERROR_OPEN);
     }
@@ -201,7 +208,8 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
 
     buffers.record = AllocateRecord(header.RecordSize, RecordSpare);
     if (buffers.record == nullptr) return SetError(DB_ERROR_CREATE_RECORD_MEMORY);
-    if (!buffers.AllocateFold(LongestColumn(buffers.columns, numColumns))) return SetError(DB_ERROR_FOLD_MEMORY);
+    if (!buffers.AllocateFold(LongestColumn(buffers.columns, numColumns)))
+        return SetError(DB_ERROR_FOLD_MEMORY);
 
     // Exclusive creation: a file (or link) that appeared since the test above is left
     // alone. Reminders are private: the new file is its owner's alone, whatever the umask.
@@ -215,9 +223,10 @@ int DATABASE::Create(const char* path, const char* description, int numColumns, 
     }
     std::setvbuf(file, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
     const size_t tableSize = size_t(COLUMN_SIZE) * size_t(numColumns);
-    const bool written = std::fwrite(&header, sizeof header, 1, file) == 1 &&
-                         (tableSize == 0 || std::fwrite(buffers.columns, tableSize, 1, file) == 1) &&
-                         std::fflush(file) == 0;
+    const bool written =
+        std::fwrite(&header, sizeof header, 1, file) == 1 &&
+        (tableSize == 0 || std::fwrite(buffers.columns, tableSize, 1, file) == 1) &&
+        std::fflush(file) == 0;
     if (!written) {
         std::fclose(file);
         std::remove(path);
@@ -258,7 +267,8 @@ int DATABASE::Open(const char* path) {
     };
     const int64_t fileLength = FileLength(file);
     DATABASE_HEADER header{};
-    if (fileLength < 0 || ReadAt(0, &header, sizeof header) != sizeof header || !HeaderIsSound(header, fileLength))
+    if (fileLength < 0 || ReadAt(0, &header, sizeof header) != sizeof header ||
+        !HeaderIsSound(header, fileLength))
         return fail(DB_ERROR_OPEN);
 
     OpenBuffers buffers;
@@ -286,7 +296,8 @@ bool DATABASE::FillCache(long record, int64_t window) {
     const int64_t count = std::min<int64_t>(window, int64_t{NumberOfRecords} - record);
     const size_t wanted = size_t(count) * size_t(RecordSize);
     const bool locked = BeginRead();
-    const int64_t complete = int64_t(ReadAt(SlotPosition(record), CacheBuffer, wanted) / size_t(RecordSize));
+    const int64_t complete =
+        int64_t(ReadAt(SlotPosition(record), CacheBuffer, wanted) / size_t(RecordSize));
     EndRead(locked);
     if (complete == 0) return false;
     CacheFirst = int32_t(record);
@@ -296,7 +307,8 @@ bool DATABASE::FillCache(long record, int64_t window) {
 
 int DATABASE::Read(long record, void* data) {
     if (CacheBuffer == nullptr) return UnBufferedRead(record, data);
-    if (NumbersStale || !IsValidRecord(record) || data == nullptr) return SetError(DB_ERROR_READ_NUMBER);
+    if (NumbersStale || !IsValidRecord(record) || data == nullptr)
+        return SetError(DB_ERROR_READ_NUMBER);
     if (record < CacheFirst || record > CacheLast) {
         const int64_t window = int64_t{CacheSize} * 1024 / RecordSize;
         if (window == 0) return UnBufferedRead(record, data);
@@ -310,14 +322,16 @@ int DATABASE::Read(long record, void* data) {
 }
 
 int DATABASE::UnBufferedRead(long record, void* data) {
-    if (NumbersStale || !IsValidRecord(record) || data == nullptr) return SetError(DB_ERROR_READ_NUMBER);
+    if (NumbersStale || !IsValidRecord(record) || data == nullptr)
+        return SetError(DB_ERROR_READ_NUMBER);
     const int64_t position = SlotPosition(record);
     if (position + RecordSize > FileSize) return SetError(DB_ERROR_READ_NUMBER);
     const size_t dataSize = size_t(RecordSize) - 1;
     unsigned char status = 0;
     const bool locked = BeginRead();
-    const bool read = ReadAt(position, &status, 1) == 1 &&
-                      (status == RECORD_DELETED || ReadAt(position + 1, data, dataSize) == dataSize);
+    const bool read =
+        ReadAt(position, &status, 1) == 1 &&
+        (status == RECORD_DELETED || ReadAt(position + 1, data, dataSize) == dataSize);
     EndRead(locked);
     if (!read) return SetError(DB_ERROR_READ_NUMBER);
     if (status == RECORD_DELETED) return SetError(DB_ERROR_READ_DELETED);
@@ -331,7 +345,8 @@ int DATABASE::ReadStatus(long record, bool holdBack) {
     if (position + RecordSize > FileSize) return -1;
     const bool inSpan = StatusSpanStart >= 0 && position >= StatusSpanStart &&
                         position < StatusSpanStart + int64_t(StatusSpanSize);
-    if (inSpan || (holdBack && LoadStatusSpan(position))) return StatusSpan[position - StatusSpanStart];
+    if (inSpan || (holdBack && LoadStatusSpan(position)))
+        return StatusSpan[position - StatusSpanStart];
     unsigned char status = 0;
     const bool locked = BeginRead();
     const bool read = ReadAt(position, &status, 1) == 1;
@@ -354,7 +369,8 @@ bool DATABASE::WriteStatus(long record, unsigned char status, bool holdBack) {
 }
 
 int DATABASE::Write(long record, const void* data) {
-    return int(Changed(DB_ERROR_WRITE_NUMBER, true, true, [&] { return long{WriteRecord(record, data)}; }));
+    return int(Changed(DB_ERROR_WRITE_NUMBER, true, true,
+                       [&] { return long{WriteRecord(record, data)}; }));
 }
 
 // The due check's firing marks go through Update: they need not reach the disk before the
@@ -362,7 +378,8 @@ int DATABASE::Write(long record, const void* data) {
 int DATABASE::Update(const void* data) {
     if (CurrentRecord < 0) return SetError(DB_ERROR_UPDATE_NO_RECORD);
     const long record = CurrentRecord;
-    return int(Changed(DB_ERROR_WRITE_NUMBER, true, false, [&] { return long{WriteRecord(record, data)}; }));
+    return int(Changed(DB_ERROR_WRITE_NUMBER, true, false,
+                       [&] { return long{WriteRecord(record, data)}; }));
 }
 
 int DATABASE::WriteRecord(long record, const void* data) {
@@ -383,15 +400,19 @@ bool DATABASE::FillLostSlots() {
     unsigned char cutStatus = RECORD_ACTIVE;
     if (SlotPosition(held) < FileSize) ReadAt(SlotPosition(held), &cutStatus, 1);
     const int64_t lost = int64_t{NumberOfRecords} - held;
-    const int64_t chunk = std::clamp<int64_t>(int64_t(LOST_SLOTS_CHUNK_BYTES) / RecordSize, 1, lost);
-    std::unique_ptr<unsigned char[]> slots(new (std::nothrow) unsigned char[size_t(chunk) * size_t(RecordSize)]());
+    const int64_t chunk =
+        std::clamp<int64_t>(int64_t(LOST_SLOTS_CHUNK_BYTES) / RecordSize, 1, lost);
+    std::unique_ptr<unsigned char[]> slots(
+        new (std::nothrow) unsigned char[size_t(chunk) * size_t(RecordSize)]());
     if (!slots) return false;
     for (int64_t k = 0; k < chunk; ++k) slots[size_t(k) * size_t(RecordSize)] = RECORD_DELETED;
     for (int64_t done = 0; done < lost; done += chunk) {
         const int64_t count = std::min(chunk, lost - done);
-        if (!WriteNow(SlotPosition(held + done), slots.get(), size_t(count) * size_t(RecordSize))) return false;
+        if (!WriteNow(SlotPosition(held + done), slots.get(), size_t(count) * size_t(RecordSize)))
+            return false;
     }
-    const int64_t deleted = int64_t{NumberOfDeletedRecords} + lost - (cutStatus == RECORD_DELETED ? 1 : 0);
+    const int64_t deleted =
+        int64_t{NumberOfDeletedRecords} + lost - (cutStatus == RECORD_DELETED ? 1 : 0);
     NumberOfDeletedRecords = int32_t(std::min<int64_t>(deleted, NumberOfRecords));
     return true;
 }
@@ -415,7 +436,8 @@ long DATABASE::AppendRecord(const void* data) {
 }
 
 int DATABASE::Delete(long record) {
-    return int(Changed(DB_ERROR_DELETE_NUMBER, true, true, [&] { return long{DeleteRecord(record)}; }));
+    return int(
+        Changed(DB_ERROR_DELETE_NUMBER, true, true, [&] { return long{DeleteRecord(record)}; }));
 }
 
 int DATABASE::DeleteRecord(long record) {
@@ -431,7 +453,8 @@ int DATABASE::DeleteRecord(long record) {
     CurrentRecord = -1;
     EmptyCache();
     if (ResultSet != nullptr) {
-        int32_t position = record < ResultSize && ResultSet[record] == record ? int32_t(record) : -1;
+        int32_t position =
+            record < ResultSize && ResultSet[record] == record ? int32_t(record) : -1;
         for (int32_t i = 0; position < 0 && i < ResultSize; ++i)
             if (ResultSet[i] == record) position = i;
         if (position >= 0) {
@@ -443,7 +466,8 @@ int DATABASE::DeleteRecord(long record) {
 }
 
 int DATABASE::UnDelete(long record) {
-    return int(Changed(DB_ERROR_UNDELETE_NUMBER, true, true, [&] { return long{UnDeleteRecord(record)}; }));
+    return int(Changed(DB_ERROR_UNDELETE_NUMBER, true, true,
+                       [&] { return long{UnDeleteRecord(record)}; }));
 }
 
 int DATABASE::UnDeleteRecord(long record) {
@@ -460,17 +484,20 @@ int DATABASE::UnDeleteRecord(long record) {
 }
 
 int DATABASE::Lock(long record) {
-    return int(Changed(DB_ERROR_LOCK_NUMBER, true, true, [&] { return long{SetStatusMark(record, true)}; }));
+    return int(Changed(DB_ERROR_LOCK_NUMBER, true, true,
+                       [&] { return long{SetStatusMark(record, true)}; }));
 }
 
 int DATABASE::UnLock(long record) {
-    return int(Changed(DB_ERROR_UNLOCK_NUMBER, true, true, [&] { return long{SetStatusMark(record, false)}; }));
+    return int(Changed(DB_ERROR_UNLOCK_NUMBER, true, true,
+                       [&] { return long{SetStatusMark(record, false)}; }));
 }
 
 int DATABASE::SetStatusMark(long record, bool lock) {
     const int status = ReadStatus(record);
     if (status < 0) return SetError(lock ? DB_ERROR_LOCK_NUMBER : DB_ERROR_UNLOCK_NUMBER);
-    if (status == RECORD_DELETED) return SetError(lock ? DB_ERROR_LOCK_DELETED : DB_ERROR_UNLOCK_DELETED);
+    if (status == RECORD_DELETED)
+        return SetError(lock ? DB_ERROR_LOCK_DELETED : DB_ERROR_UNLOCK_DELETED);
     if (lock && status == RECORD_LOCKED) return SetError(DB_ERROR_LOCK_LOCKED);
     if (!lock && status != RECORD_LOCKED) return SetError(DB_ERROR_UNLOCK_UNLOCKED);
     if (!WriteStatus(record, lock ? RECORD_LOCKED : RECORD_ACTIVE))

@@ -22,8 +22,8 @@ public:
 
     // File and record access.
     // Create makes a new, empty file, readable and writable by its owner alone (0600),
-    // and keeps it open; it never replaces a file or follows a link (1102). It refuses (1103) a path of
-    // DB_MAX_PATH characters or more, a file it cannot create and a column table it cannot
+    // and keeps it open; it never replaces a file or follows a link (1102). It refuses (1103) a
+    // path of DB_MAX_PATH characters or more, a file it cannot create and a column table it cannot
     // hold (a negative width after defaults, slots above 32767 bytes); the object is then
     // left as it was. Names and the description are cut to 31 characters.
     int Create(const char* path, const char* description, int numColumns, COLUMN_ENTRY* columns);
@@ -156,9 +156,9 @@ private:
 
     int WriteDbHeader();
     int AdjustColumnSize(COLUMN_ENTRY* column);
-    int SetError(int code);  // stores code in LastError, returns -1
+    int SetError(int code);             // stores code in LastError, returns -1
     long FindColumn(const char* name);  // index of the column, or -1
-    int WriteCompressedCopy(int fd);  // Compress: the compacted file into fd; 0 or a code
+    int WriteCompressedCopy(int fd);    // Compress: the compacted file into fd; 0 or a code
 
     // Every record buffer holds the RecordSize - 1 bytes of record data followed by
     // RecordSpare zero bytes: a caller may read a DB_TIME value in the last column of
@@ -173,8 +173,8 @@ private:
     // every other write goes straight to the file. Each returns what was actually
     // transferred.
     size_t ReadAt(int64_t position, void* buffer, size_t size);
-    bool WriteNow(int64_t position, const void* first, size_t firstSize, const void* second = nullptr,
-                  size_t secondSize = 0);
+    bool WriteNow(int64_t position, const void* first, size_t firstSize,
+                  const void* second = nullptr, size_t secondSize = 0);
     bool WriteBuffered(int64_t position, unsigned char status, const void* data, size_t size);
     // Writes out everything held back: buffered appends and held-back status bytes.
     bool FlushFile();
@@ -186,9 +186,14 @@ private:
     void CloseDatabase();
     // Frees the result set: ResultSize, SelectedCount and Cursor become 0.
     void DropResultSet();
-    void EmptyCache() { CacheFirst = -1; CacheLast = -1; }
+    void EmptyCache() {
+        CacheFirst = -1;
+        CacheLast = -1;
+    }
     bool FillCache(long record, int64_t window);
-    int64_t SlotPosition(long record) const { return int64_t{DataOffset} + int64_t{record} * RecordSize; }
+    int64_t SlotPosition(long record) const {
+        return int64_t{DataOffset} + int64_t{record} * RecordSize;
+    }
     // Writes the slots that the header counts but the file does not hold in full as
     // deleted slots, counting them deleted; false when the file refuses.
     bool FillLostSlots();
@@ -208,7 +213,8 @@ private:
     DATABASE_HEADER HeaderBlock() const;
     // Takes over an open file, its header and the buffers for its layout.
     struct OpenBuffers;
-    void Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& buffers, int64_t fileLength);
+    void Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& buffers,
+                 int64_t fileLength);
     // Grows both fold buffers to at least size bytes; false when memory is short.
     bool EnsureFoldBuffers(size_t size);
 

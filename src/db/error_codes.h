@@ -15,13 +15,13 @@ enum DB_ERROR_CODE {
     DB_ERROR_CREATE_RECORD_MEMORY = 1106,
     DB_ERROR_OPEN_RECORD_MEMORY = 1107,
     DB_ERROR_FOLD_MEMORY = 1108,
-    DB_ERROR_READ_NUMBER = 1201,           // Read: no such record in the file
-    DB_ERROR_READ_DELETED = 1202,          // Read: the record is deleted
+    DB_ERROR_READ_NUMBER = 1201,   // Read: no such record in the file
+    DB_ERROR_READ_DELETED = 1202,  // Read: the record is deleted
     DB_ERROR_WRITE_LOCKED = 1301,
-    DB_ERROR_WRITE_NUMBER = 1302,          // Write, Append: no such record, or the write failed
+    DB_ERROR_WRITE_NUMBER = 1302,  // Write, Append: no such record, or the write failed
     DB_ERROR_WRITE_DELETED = 1303,
-    DB_ERROR_READ_ONLY = 1304,             // any change: the file is open for reading only
-    DB_ERROR_LOCK = 1305,                  // any change: the file's lock cannot be taken
+    DB_ERROR_READ_ONLY = 1304,  // any change: the file is open for reading only
+    DB_ERROR_LOCK = 1305,       // any change: the file's lock cannot be taken
     DB_ERROR_DELETE_LOCKED = 1401,
     DB_ERROR_DELETE_NUMBER = 1402,
     DB_ERROR_DELETE_DELETED = 1403,
@@ -40,8 +40,8 @@ enum DB_ERROR_CODE {
     DB_ERROR_SORT_MEMORY = 1702,
     DB_ERROR_SORT_KEYS_MEMORY = 1703,
     DB_ERROR_SORT_ORDER_MEMORY = 1704,
-    DB_ERROR_LOAD_OPEN = 1801,             // Load: the text file cannot be opened or read
-    DB_ERROR_LOAD_FORMAT = 1802,           // Load: wrong field count, or a line too long
+    DB_ERROR_LOAD_OPEN = 1801,    // Load: the text file cannot be opened or read
+    DB_ERROR_LOAD_FORMAT = 1802,  // Load: wrong field count, or a line too long
     DB_ERROR_LOAD_LINE_MEMORY = 1803,
     DB_ERROR_LOAD_RECORD_MEMORY = 1804,
     DB_ERROR_EXPORT_OPEN = 1901,
@@ -64,9 +64,10 @@ enum DB_ERROR_CODE {
     DB_ERROR_ISLOCKED_NUMBER = 2502,
     DB_ERROR_CACHE_MEMORY = 2601,
     DB_ERROR_COMPRESS_MEMORY = 2701,
-    DB_ERROR_COMPRESS_BACKUP = 2702,       // the backup link could not be made
-    DB_ERROR_COMPRESS_RENAME = 2703,       // the copy could not take the name, or the directory sync failed
-    DB_ERROR_COMPRESS_REMOVE = 2704,       // the backup could not be removed
+    DB_ERROR_COMPRESS_BACKUP = 2702,  // the backup link could not be made
+    DB_ERROR_COMPRESS_RENAME =
+        2703,  // the copy could not take the name, or the directory sync failed
+    DB_ERROR_COMPRESS_REMOVE = 2704,  // the backup could not be removed
     DB_ERROR_COMPRESS_CREATE = 2705,
     DB_ERROR_COMPRESS_WRITE = 2706,
     DB_ERROR_COMPRESS_READ = 2707,

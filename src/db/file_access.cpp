@@ -27,7 +27,8 @@ size_t DATABASE::ReadAt(int64_t position, void* buffer, size_t size) {
     const int fd = fileno(DbFile);
     size_t done = 0;
     while (done < size) {
-        const ssize_t got = pread(fd, static_cast<char*>(buffer) + done, size - done, off_t(position + int64_t(done)));
+        const ssize_t got = pread(fd, static_cast<char*>(buffer) + done, size - done,
+                                  off_t(position + int64_t(done)));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += size_t(got);
@@ -39,13 +40,15 @@ bool DATABASE::WriteNow(int64_t position, const void* first, size_t firstSize, c
                         size_t secondSize) {
     if (DbFile == nullptr || position < 0) return false;
     if ((WritePending || StatusSpanStart >= 0) && !FlushFile()) return false;
-    iovec parts[2] = {{const_cast<void*>(first), firstSize}, {const_cast<void*>(second), secondSize}};
+    iovec parts[2] = {{const_cast<void*>(first), firstSize},
+                      {const_cast<void*>(second), secondSize}};
     if (GetFileOps().Write(fileno(DbFile), parts, 2, position) != 0) return false;
     FileSize = std::max(FileSize, position + int64_t(firstSize + secondSize));
     return true;
 }
 
-bool DATABASE::WriteBuffered(int64_t position, unsigned char status, const void* data, size_t size) {
+bool DATABASE::WriteBuffered(int64_t position, unsigned char status, const void* data,
+                             size_t size) {
     if (DbFile == nullptr || !WriteBackStatusSpan()) return false;
     if (position != WritePosition && fseeko(DbFile, off_t(position), SEEK_SET) != 0) {
         WritePosition = -1;
@@ -84,7 +87,8 @@ bool DATABASE::WriteBackStatusSpan() {
     StatusDirtyFirst = StatusDirtyEnd = 0;
     if (end <= first) return true;
     iovec part = {StatusSpan + first, end - first};
-    return DbFile != nullptr && GetFileOps().Write(fileno(DbFile), &part, 1, start + int64_t(first)) == 0;
+    return DbFile != nullptr &&
+           GetFileOps().Write(fileno(DbFile), &part, 1, start + int64_t(first)) == 0;
 }
 
 bool DATABASE::LoadStatusSpan(int64_t position) {

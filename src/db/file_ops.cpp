@@ -1,17 +1,18 @@
 #include "db/file_ops.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
-constexpr char SUFFIX_CHARACTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char SUFFIX_CHARACTERS[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int SUFFIX_CHOICES = sizeof SUFFIX_CHARACTERS - 1;
 // Names tried before giving up: a clash is already unlikely at the first.
 constexpr int UNIQUE_ATTEMPTS = 100;
@@ -37,7 +38,8 @@ bool FillSuffix(char* pathTemplate) {
             mix = mix * 6364136223846793005ull + 1442695040888963407ull;
         }
     }
-    for (int i = 0; i < UNIQUE_SUFFIX_LENGTH; ++i) suffix[i] = SUFFIX_CHARACTERS[random[i] % SUFFIX_CHOICES];
+    for (int i = 0; i < UNIQUE_SUFFIX_LENGTH; ++i)
+        suffix[i] = SUFFIX_CHARACTERS[random[i] % SUFFIX_CHOICES];
     return true;
 }
 
@@ -47,7 +49,8 @@ template <typename Make>
 int WithUniqueName(char* pathTemplate, Make make) {
     const size_t length = std::strlen(pathTemplate);
     for (int attempt = 0; attempt < UNIQUE_ATTEMPTS; ++attempt) {
-        if (attempt > 0) std::memset(pathTemplate + length - UNIQUE_SUFFIX_LENGTH, 'X', UNIQUE_SUFFIX_LENGTH);
+        if (attempt > 0)
+            std::memset(pathTemplate + length - UNIQUE_SUFFIX_LENGTH, 'X', UNIQUE_SUFFIX_LENGTH);
         if (!FillSuffix(pathTemplate)) {
             errno = EINVAL;
             return -1;
@@ -68,7 +71,9 @@ int OwnFile(int fd, unsigned owner, unsigned group, unsigned mode) {
     struct stat info;
     if (fstat(fd, &info) != 0) return -1;
     // The owner first: a change of owner clears set-id bits.
-    if ((info.st_uid != owner || info.st_gid != group) && fchown(fd, uid_t(owner), gid_t(group)) != 0) return -1;
+    if ((info.st_uid != owner || info.st_gid != group) &&
+        fchown(fd, uid_t(owner), gid_t(group)) != 0)
+        return -1;
     return fchmod(fd, static_cast<mode_t>(mode & 07777));
 }
 
@@ -105,7 +110,8 @@ int CloseFile(int fd) { return close(fd); }
 int RenameFile(const char* from, const char* to) { return rename(from, to); }
 
 int LinkUnique(const char* existing, char* pathTemplate) {
-    return WithUniqueName(pathTemplate, [existing](const char* path) { return link(existing, path); });
+    return WithUniqueName(pathTemplate,
+                          [existing](const char* path) { return link(existing, path); });
 }
 
 int RemoveFile(const char* path) { return unlink(path); }
@@ -137,9 +143,9 @@ const FILE_OPS* current = &SystemFileOps;
 
 }  // namespace
 
-const FILE_OPS SystemFileOps = {CreateUniqueFile, OwnFile,    WriteParts, SyncFile,     CloseFile,
-                                RenameFile,       LinkUnique, RemoveFile, SyncDirectory, LockFile,
-                                DataSyncFile};
+const FILE_OPS SystemFileOps = {CreateUniqueFile, OwnFile,    WriteParts,  SyncFile,
+                                CloseFile,        RenameFile, LinkUnique,  RemoveFile,
+                                SyncDirectory,    LockFile,   DataSyncFile};
 
 const FILE_OPS& GetFileOps() { return *current; }
 

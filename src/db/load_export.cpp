@@ -36,9 +36,9 @@ constexpr size_t MAX_LOAD_LINE = DATABASE::MaxLoadLine;
 size_t MaxFieldText(const COLUMN_ENTRY& column) {
     switch (column.Type) {
         case DB_STRING: return std::max<size_t>(size_t(column.Length), 1);  // " " when empty
-        case DB_CHAR: return 4;    // "-128"
-        case DB_SHORT: return 6;   // "-32768"
-        case DB_LONG: return 11;   // "-2147483648"
+        case DB_CHAR: return 4;                                             // "-128"
+        case DB_SHORT: return 6;                                            // "-32768"
+        case DB_LONG: return 11;                                            // "-2147483648"
         case DB_FLOAT: return 56;  // -FLT_MAX: a sign, 39 digits, the point and 15 decimals
         case DB_DATE: return 14;   // "-32768-128-128"
         case DB_TIME: return 12;   // "-128-128-128"
@@ -77,12 +77,16 @@ void StoreField(unsigned char* data, const COLUMN_ENTRY& column, const char* fie
         case DB_FLOAT: StoreColumnValue(data, column, ReadColumnFloat(field)); break;
         case DB_DATE: {
             const TEXT_PARTS parts = ScanParts(field, true);
-            StoreColumnValue(data, column, dbDATE{int8_t(parts.Third), int8_t(parts.Second), int16_t(parts.First)});
+            StoreColumnValue(
+                data, column,
+                dbDATE{int8_t(parts.Third), int8_t(parts.Second), int16_t(parts.First)});
             break;
         }
         case DB_TIME: {
             const TEXT_PARTS parts = ScanParts(field, false);
-            StoreColumnValue(data, column, dbTIME{int8_t(parts.Third), int8_t(parts.Second), int8_t(parts.First)});
+            StoreColumnValue(
+                data, column,
+                dbTIME{int8_t(parts.Third), int8_t(parts.Second), int8_t(parts.First)});
             break;
         }
         default: break;
@@ -92,7 +96,8 @@ void StoreField(unsigned char* data, const COLUMN_ENTRY& column, const char* fie
 // Counts the fields of line without changing it.
 int CountFields(const char* text, const char* delimiters) {
     int count = 0;
-    for (text += std::strspn(text, delimiters); *text != '\0'; text += std::strspn(text, delimiters)) {
+    for (text += std::strspn(text, delimiters); *text != '\0';
+         text += std::strspn(text, delimiters)) {
         ++count;
         text += std::strcspn(text, delimiters);
     }
@@ -125,7 +130,9 @@ long DATABASE::CalculateIOBufferSize() {
         switch (ColumnTable[i].Type) {
             case DB_STRING: size += ColumnTable[i].Length + 2; break;
             case DB_CHAR: size += 1; break;
-            case DB_SHORT: case DB_LONG: case DB_FLOAT: size += 16; break;
+            case DB_SHORT:
+            case DB_LONG:
+            case DB_FLOAT: size += 16; break;
             case DB_DATE: size += 8; break;
             case DB_TIME: size += 6; break;
             default: break;
@@ -134,7 +141,8 @@ long DATABASE::CalculateIOBufferSize() {
     return size;
 }
 
-void DATABASE::FormatRecordData(char* line, size_t lineSize, const char* record, const char* delimiter) {
+void DATABASE::FormatRecordData(char* line, size_t lineSize, const char* record,
+                                const char* delimiter) {
     if (lineSize == 0) return;
     const C_NUMBER_LOCALE c;  // "1.25" whatever the program's locale
     LineWriter writer(line, lineSize);
@@ -165,7 +173,8 @@ void DATABASE::FormatRecordData(char* line, size_t lineSize, const char* record,
             case DB_SHORT: writer.Add("%d", LoadColumnValue<int16_t>(data, column)); break;
             case DB_LONG: writer.Add("%ld", long{LoadColumnValue<int32_t>(data, column)}); break;
             case DB_FLOAT:
-                writer.Add("%.*f", int(column.Decimals & 0xF), double{LoadColumnValue<float>(data, column)});
+                writer.Add("%.*f", int(column.Decimals & 0xF),
+                           double{LoadColumnValue<float>(data, column)});
                 break;
             case DB_DATE: {
                 const dbDATE date = LoadColumnValue<dbDATE>(data, column);
@@ -191,7 +200,8 @@ long DATABASE::Export(const char* path, int all, const char* delimiter) {
     if (!out) return SetError(DB_ERROR_EXPORT_OPEN);
     // Room for the longest line the columns can give, so that no line is ever cut.
     size_t lineSize = 2;  // the newline and the NUL
-    for (int i = 0; i < NumberOfColumns; ++i) lineSize += MaxFieldText(ColumnTable[i]) + std::strlen(delimiter);
+    for (int i = 0; i < NumberOfColumns; ++i)
+        lineSize += MaxFieldText(ColumnTable[i]) + std::strlen(delimiter);
     std::unique_ptr<char[]> line(new (std::nothrow) char[lineSize]);
     if (!line) return SetError(DB_ERROR_EXPORT_LINE_MEMORY);
     std::unique_ptr<unsigned char[]> record(NewRecordBuffer());
@@ -209,7 +219,8 @@ long DATABASE::Export(const char* path, int all, const char* delimiter) {
             if (Read(number, record.get()) == 1) writeLine(record.get());
     } else {
         long number = 0;
-        for (void* data = QueryGetFirst(&number); written && data; data = QueryGetNext(&number)) writeLine(data);
+        for (void* data = QueryGetFirst(&number); written && data; data = QueryGetNext(&number))
+            writeLine(data);
     }
     if (std::fclose(out.release()) != 0) written = false;
     return written ? lines : SetError(DB_ERROR_EXPORT_WRITE);
@@ -230,14 +241,17 @@ long DATABASE::Load(const char* path, const char* delimiters) {
     long length = 0;
     bool first = true;
     while ((length = ReadLoadLine(in.get(), line.get())) >= 0) {
-        if (first && CountFields(line.get(), delimiters) != NumberOfColumns) return SetError(DB_ERROR_LOAD_FORMAT);
+        if (first && CountFields(line.get(), delimiters) != NumberOfColumns)
+            return SetError(DB_ERROR_LOAD_FORMAT);
         first = false;
     }
     if (length == LINE_TOO_LONG) return SetError(DB_ERROR_LOAD_FORMAT);
     if (std::ferror(in.get())) return SetError(DB_ERROR_LOAD_OPEN);
-    if (first && NumberOfColumns != 0) return SetError(DB_ERROR_LOAD_FORMAT);  // an empty text has no fields
+    if (first && NumberOfColumns != 0)
+        return SetError(DB_ERROR_LOAD_FORMAT);  // an empty text has no fields
     std::rewind(in.get());
-    return Changed(DB_ERROR_WRITE_NUMBER, false, true, [&] { return LoadLines(in.get(), line.get(), delimiters); });
+    return Changed(DB_ERROR_WRITE_NUMBER, false, true,
+                   [&] { return LoadLines(in.get(), line.get(), delimiters); });
 }
 
 long DATABASE::LoadLines(FILE* in, char* line, const char* delimiters) {
@@ -251,7 +265,8 @@ long DATABASE::LoadLines(FILE* in, char* line, const char* delimiters) {
         std::memset(record.get(), 0, dataSize);
         char* state = nullptr;
         char* field = strtok_r(line, delimiters, &state);
-        for (int i = 0; field && i < NumberOfColumns; ++i, field = strtok_r(nullptr, delimiters, &state))
+        for (int i = 0; field && i < NumberOfColumns;
+             ++i, field = strtok_r(nullptr, delimiters, &state))
             StoreField(record.get(), ColumnTable[i], field);
         if (AppendRecord(record.get()) < 0) return -1;
         ++LoadCount;

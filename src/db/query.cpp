@@ -24,8 +24,8 @@ struct OPERATOR_ENTRY {
     int Code;
 };
 const OPERATOR_ENTRY Operators[] = {
-    {"=", QUERY_OP_EQUAL},  {"!=", QUERY_OP_NOT_EQUAL},     {"<", QUERY_OP_LESS},
-    {"<=", QUERY_OP_LESS_EQUAL}, {">", QUERY_OP_GREATER}, {">=", QUERY_OP_GREATER_EQUAL},
+    {"=", QUERY_OP_EQUAL},           {"!=", QUERY_OP_NOT_EQUAL}, {"<", QUERY_OP_LESS},
+    {"<=", QUERY_OP_LESS_EQUAL},     {">", QUERY_OP_GREATER},    {">=", QUERY_OP_GREATER_EQUAL},
     {"contains", QUERY_OP_CONTAINS},
 };
 
@@ -75,16 +75,18 @@ STATEMENT_VALUE ReadValue(int type, const char* text) {
 
 // Compares a numeric column's value in record data with the statement value: 1 or 0, or
 // -1 for a type code that has no comparison. A DB_TIME value counts its low 24 bits.
-int CompareNumber(const COLUMN_ENTRY& column, int op, const unsigned char* data, const STATEMENT_VALUE& value) {
+int CompareNumber(const COLUMN_ENTRY& column, int op, const unsigned char* data,
+                  const STATEMENT_VALUE& value) {
     switch (column.Type) {
-    case DB_CHAR: return CompareVals(op, LoadColumnValue<int8_t>(data, column), value.Char);
-    case DB_SHORT: return CompareVals(op, LoadColumnValue<int16_t>(data, column), value.Short);
-    case DB_LONG: return CompareVals(op, LoadColumnValue<int32_t>(data, column), value.Long);
-    case DB_FLOAT: return CompareVals(op, LoadColumnValue<float>(data, column), value.Float);
-    case DB_DATE: return CompareVals(op, LoadColumnValue<int32_t>(data, column), value.Packed);
-    case DB_TIME:
-        return CompareVals(op, int32_t(LoadColumnValue<uint32_t>(data, column) & 0xFFFFFF), value.Packed);
-    default: return -1;
+        case DB_CHAR: return CompareVals(op, LoadColumnValue<int8_t>(data, column), value.Char);
+        case DB_SHORT: return CompareVals(op, LoadColumnValue<int16_t>(data, column), value.Short);
+        case DB_LONG: return CompareVals(op, LoadColumnValue<int32_t>(data, column), value.Long);
+        case DB_FLOAT: return CompareVals(op, LoadColumnValue<float>(data, column), value.Float);
+        case DB_DATE: return CompareVals(op, LoadColumnValue<int32_t>(data, column), value.Packed);
+        case DB_TIME:
+            return CompareVals(op, int32_t(LoadColumnValue<uint32_t>(data, column) & 0xFFFFFF),
+                               value.Packed);
+        default: return -1;
     }
 }
 
@@ -147,18 +149,21 @@ long DATABASE::Query(const char* statement, int kind) {
     if (statement == nullptr || statement[0] == '\0') return QueryReset();
 
     char name[PART_SIZE], op[PART_SIZE], text[PART_SIZE];
-    if (ParseQueryStatement(statement, name, op, text) != 0) return SetError(DB_ERROR_QUERY_STATEMENT);
+    if (ParseQueryStatement(statement, name, op, text) != 0)
+        return SetError(DB_ERROR_QUERY_STATEMENT);
     const long columnIndex = FindColumn(name);
     if (columnIndex < 0) return SetError(DB_ERROR_QUERY_COLUMN);
     const int opCode = FindOperator(op);
     if (opCode < 0) return SetError(DB_ERROR_QUERY_OPERATOR);
     const COLUMN_ENTRY column = ColumnTable[columnIndex];
-    if (opCode == QUERY_OP_CONTAINS && column.Type != DB_STRING) return SetError(DB_ERROR_QUERY_CONTAINS);
+    if (opCode == QUERY_OP_CONTAINS && column.Type != DB_STRING)
+        return SetError(DB_ERROR_QUERY_CONTAINS);
 
     // The scratch record, followed by room for a string value that its column does not
     // terminate.
     const size_t recordBytes = size_t(RecordSize) - 1 + RecordSpare;
-    unsigned char* scratch = new (std::nothrow) unsigned char[recordBytes + size_t(column.Length) + 1]();
+    unsigned char* scratch =
+        new (std::nothrow) unsigned char[recordBytes + size_t(column.Length) + 1]();
     if (scratch == nullptr) return SetError(DB_ERROR_QUERY_SCRATCH_MEMORY);
     char* unterminated = reinterpret_cast<char*>(scratch + recordBytes);
 

@@ -10,8 +10,8 @@
 #include "db/column_value.h"
 #include "db/database.h"
 #include "db/database_change.h"
-#include "db/error_codes.h"
 #include "db/date_time_valid.h"
+#include "db/error_codes.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ void UpdateNumber(unsigned char* data, const COLUMN_ENTRY& column, int op, T v) 
 }
 
 // Applies the update to the column of one record's data; other type codes stay as they are.
-void ApplyUpdate(unsigned char* data, const COLUMN_ENTRY& column, int op, const UpdateValue& value) {
+void ApplyUpdate(unsigned char* data, const COLUMN_ENTRY& column, int op,
+                 const UpdateValue& value) {
     switch (column.Type) {
         case DB_STRING: StoreColumnText(data, column, value.text); break;
         case DB_CHAR: UpdateNumber(data, column, op, KeepInWidth<int8_t>(value.number)); break;
@@ -134,7 +135,8 @@ void QueryUpdateTimeFunction(int op, dbTIME* time, const long* v) {
 long DATABASE::QueryUpdate(const char* statement) {
     if (statement == nullptr || statement[0] == '\0') return SetError(DB_ERROR_SET_STATEMENT);
     char name[QueryPartSize], opText[QueryPartSize], valueText[QueryPartSize];
-    if (ParseQueryStatement(statement, name, opText, valueText) != 0) return SetError(DB_ERROR_SET_PARSE);
+    if (ParseQueryStatement(statement, name, opText, valueText) != 0)
+        return SetError(DB_ERROR_SET_PARSE);
     const int op = UpdateOperator(opText);
     if (op < 0) return SetError(DB_ERROR_SET_STATEMENT);
     const long index = FindColumn(name);
@@ -152,12 +154,16 @@ long DATABASE::UpdateSelected(long index, int op, const char* valueText) {
     // takes the set as it stands (none when Compress or a failed query dropped it).
     if (LastStatement[0] == '\0' && QueryReset() < 0) return -1;
 
-    const UpdateValue value = {valueText, ReadColumnNumber<long>(valueText), ReadColumnFloat(valueText)};
+    const UpdateValue value = {valueText, ReadColumnNumber<long>(valueText),
+                               ReadColumnFloat(valueText)};
 
     // The run goes in record-number order, whatever order a sort left in the set.
-    std::unique_ptr<unsigned char[]> selected(new (std::nothrow) unsigned char[std::max(ResultSize, 1)]());
-    const int32_t blockRecords = std::max<int32_t>(1, int32_t(UPDATE_BLOCK_BYTES / size_t(RecordSize)));
-    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[size_t(blockRecords) * RecordSize]);
+    std::unique_ptr<unsigned char[]> selected(
+        new (std::nothrow) unsigned char[std::max(ResultSize, 1)]());
+    const int32_t blockRecords =
+        std::max<int32_t>(1, int32_t(UPDATE_BLOCK_BYTES / size_t(RecordSize)));
+    std::unique_ptr<unsigned char[]> block(
+        new (std::nothrow) unsigned char[size_t(blockRecords) * RecordSize]);
     if (!selected || !block) return SetError(DB_ERROR_SET_MEMORY);
     for (int32_t position = 0; position < ResultSize; ++position) {
         const int32_t record = ResultSet[position];
@@ -171,8 +177,9 @@ long DATABASE::UpdateSelected(long index, int op, const char* valueText) {
     for (int32_t first = 0; first < ResultSize; first += blockRecords) {
         const int32_t count = std::min(blockRecords, ResultSize - first);
         if (std::memchr(&selected[first], 1, size_t(count)) == nullptr) continue;
-        const int32_t held = int32_t(ReadAt(SlotPosition(first), block.get(), size_t(count) * RecordSize) /
-                                     size_t(RecordSize));
+        const int32_t held =
+            int32_t(ReadAt(SlotPosition(first), block.get(), size_t(count) * RecordSize) /
+                    size_t(RecordSize));
         int32_t low = -1, high = -1;
         for (int32_t k = 0; k < count; ++k) {
             if (!selected[first + k]) continue;

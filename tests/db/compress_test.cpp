@@ -29,7 +29,8 @@ T At(const std::string& bytes, size_t offset) {
 
 std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -42,7 +43,8 @@ std::string Compacted(const std::string& file) {
     const size_t dataOffset = 52 + 44 * size_t(columns);
     std::string result = file.substr(0, dataOffset);
     int32_t kept = 0;
-    for (size_t slot = dataOffset; slot + size_t(recordSize) <= file.size(); slot += size_t(recordSize)) {
+    for (size_t slot = dataOffset; slot + size_t(recordSize) <= file.size();
+         slot += size_t(recordSize)) {
         if (file[slot] == RECORD_DELETED) continue;
         result += char(RECORD_ACTIVE);
         result += file.substr(slot + 1, size_t(recordSize) - 1);
@@ -68,7 +70,6 @@ protected:
         for (long n : deleted) ASSERT_EQ(db.Delete(n), 0);
         db.SetImmediateHeaderWrite(1);
     }
-
 
     DATABASE db;
 };
@@ -155,8 +156,10 @@ TEST_F(CompressTest, SlotsTheFileDoesNotHoldAreNotInvented) {
     // A header claiming two records more than the file holds, as after a lost tail.
     const std::vector<COLUMN_ENTRY> columns = Packed(MixedColumns());
     const MIXED_RECORD one = MakeMixed("one", 1, 1, 1, 1, 2000, 1, 1, 0, 0, 0);
-    WriteFileBytes(path, BuildStoreBytes(HeaderFor(columns, 3), columns,
-                                         {{RECORD_ACTIVE, std::string(reinterpret_cast<const char*>(&one), sizeof one)}}));
+    WriteFileBytes(
+        path, BuildStoreBytes(
+                  HeaderFor(columns, 3), columns,
+                  {{RECORD_ACTIVE, std::string(reinterpret_cast<const char*>(&one), sizeof one)}}));
     DATABASE claimed(path.c_str());
     ASSERT_EQ(claimed.GetLastError(nullptr), 0);
     ASSERT_EQ(claimed.Compress(0), 0);
@@ -183,13 +186,20 @@ const FILE_OPS RecordingOps = {
         createdPath = path;
         return fd;
     },
-    SystemFileOps.Own, SystemFileOps.Write, SystemFileOps.Sync, SystemFileOps.Close, SystemFileOps.Rename,
+    SystemFileOps.Own,
+    SystemFileOps.Write,
+    SystemFileOps.Sync,
+    SystemFileOps.Close,
+    SystemFileOps.Rename,
     [](const char* existing, char* path) {
         const int result = SystemFileOps.LinkUnique(existing, path);
         linkedPath = path;
         return result;
     },
-    SystemFileOps.Remove, SystemFileOps.SyncDirectory, SystemFileOps.Lock, SystemFileOps.DataSync,
+    SystemFileOps.Remove,
+    SystemFileOps.SyncDirectory,
+    SystemFileOps.Lock,
+    SystemFileOps.DataSync,
 };
 
 void FillThree(const std::string& path) {
@@ -211,8 +221,8 @@ TEST(CompressNames, TheCopyAndTheBackupAreNamedAfterTheWholeFileName) {
         const char* name;
         bool relative;  // opened by a path without a directory, from inside it
     } cases[] = {
-        {"store.db", false},  {"plain", false},     {"a.b.db", false},  {".db", false},
-        {"store.new", false}, {"store.bak", false}, {"here.db", true},  {"bare", true},
+        {"store.db", false},  {"plain", false},     {"a.b.db", false}, {".db", false},
+        {"store.new", false}, {"store.bak", false}, {"here.db", true}, {"bare", true},
     };
     const std::string home = std::filesystem::current_path();
     for (const auto& c : cases) {
@@ -229,7 +239,8 @@ TEST(CompressNames, TheCopyAndTheBackupAreNamedAfterTheWholeFileName) {
         std::filesystem::current_path(home);
 
         EXPECT_EQ(result, 0);
-        EXPECT_TRUE(HasUniqueSuffix(createdPath.c_str(), (opened + ".new.").c_str())) << createdPath;
+        EXPECT_TRUE(HasUniqueSuffix(createdPath.c_str(), (opened + ".new.").c_str()))
+            << createdPath;
         EXPECT_TRUE(HasUniqueSuffix(linkedPath.c_str(), (opened + ".bak.").c_str())) << linkedPath;
         EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{c.name});
         EXPECT_EQ(db.GetNumberOfActiveRecords(), 2);
@@ -255,7 +266,8 @@ TEST(CompressNames, PlantedFilesAndLinksAreNeverTouched) {
         {"Tocsinet.db.new.AAAAAA", &victim},
         {"Tocsinet.db.bak.BBBBBB", &other},
     };
-    for (const auto& plant : plants) ASSERT_EQ(symlink(plant.target->c_str(), dir.File(plant.name).c_str()), 0);
+    for (const auto& plant : plants)
+        ASSERT_EQ(symlink(plant.target->c_str(), dir.File(plant.name).c_str()), 0);
     WriteFileBytes(dir.File("Tocsinet.dat"), "a different file sharing the stem");
 
     DATABASE db(path.c_str());
@@ -316,7 +328,8 @@ TEST(CompressNames, LeftoversOfInterruptedRunsAreRemoved) {
     TempDir dir;
     const std::string path = dir.File("store.db");
     FillThree(path);
-    for (const char* name : {"store.db.new.Ab3dE9", "store.db.bak.zzzzzz"}) WriteFileBytes(dir.File(name), "left");
+    for (const char* name : {"store.db.new.Ab3dE9", "store.db.bak.zzzzzz"})
+        WriteFileBytes(dir.File(name), "left");
     const char* kept[] = {"store.db.new.toolong1", "store.db.new.ab-d", "store.new", "store.db.bak",
                           "other.db.new.AAAAAA"};
     for (const char* name : kept) WriteFileBytes(dir.File(name), "not ours");
@@ -367,7 +380,8 @@ std::string Contents(const std::string& path) {
     std::string bytes;
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
         char block[65536];
-        for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
+        for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+            bytes.append(block, got);
         std::fclose(file);
     }
     return bytes;
@@ -397,12 +411,16 @@ const FILE_OPS FaultyOps = {
         const int result = SystemFileOps.Close(fd);
         return fail ? -1 : result;
     },
-    [](const char* from, const char* to) { return Inject("Rename") ? -1 : SystemFileOps.Rename(from, to); },
+    [](const char* from, const char* to) {
+        return Inject("Rename") ? -1 : SystemFileOps.Rename(from, to);
+    },
     [](const char* existing, char* name) {
         return Inject("LinkUnique") ? -1 : SystemFileOps.LinkUnique(existing, name);
     },
     [](const char* path) { return Inject("Remove") ? -1 : SystemFileOps.Remove(path); },
-    [](const char* path) { return Inject("SyncDirectory") ? -1 : SystemFileOps.SyncDirectory(path); },
+    [](const char* path) {
+        return Inject("SyncDirectory") ? -1 : SystemFileOps.SyncDirectory(path);
+    },
     SystemFileOps.Lock,
     SystemFileOps.DataSync,
 };
@@ -417,7 +435,9 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
     plan.Path = big;
     {
         DATABASE store;
-        ASSERT_EQ(CreateStore(store, big, MakeColumns({{"Text", DB_STRING, 4000}, {"Long", DB_LONG, 4}})), 0);
+        ASSERT_EQ(
+            CreateStore(store, big, MakeColumns({{"Text", DB_STRING, 4000}, {"Long", DB_LONG, 4}})),
+            0);
         store.SetImmediateHeaderWrite(0);
         std::vector<char> record(4004, 0);
         for (int32_t i = 0; i < 300; ++i) {
@@ -440,8 +460,8 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
     const struct {
         const char* call;
         int code;
-    } expectedCodes[] = {{"CreateUnique", 2705}, {"Own", 2705},    {"Write", 2706},
-                         {"Sync", 2706},         {"Close", 2706},  {"LinkUnique", 2702},
+    } expectedCodes[] = {{"CreateUnique", 2705}, {"Own", 2705},          {"Write", 2706},
+                         {"Sync", 2706},         {"Close", 2706},        {"LinkUnique", 2702},
                          {"Rename", 2703},       {"SyncDirectory", 2703}};
 
     SCOPED_FILE_OPS faulty(&FaultyOps);
@@ -518,13 +538,20 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
 namespace {
 
 const FILE_OPS NoHardLinkOps = {
-    SystemFileOps.CreateUnique, SystemFileOps.Own, SystemFileOps.Write, SystemFileOps.Sync, SystemFileOps.Close,
+    SystemFileOps.CreateUnique,
+    SystemFileOps.Own,
+    SystemFileOps.Write,
+    SystemFileOps.Sync,
+    SystemFileOps.Close,
     SystemFileOps.Rename,
     [](const char*, char*) {
         errno = EPERM;
         return -1;
     },
-    SystemFileOps.Remove, SystemFileOps.SyncDirectory, SystemFileOps.Lock, SystemFileOps.DataSync,
+    SystemFileOps.Remove,
+    SystemFileOps.SyncDirectory,
+    SystemFileOps.Lock,
+    SystemFileOps.DataSync,
 };
 
 }  // namespace

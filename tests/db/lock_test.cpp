@@ -5,10 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <set>
 #include <string>
@@ -222,7 +222,8 @@ TEST_F(LockTest, AReadOnlyFileIsReadAndNeverChanged) {
         if (db.Append(&six) != -1 || db.GetLastError(nullptr) != DB_ERROR_READ_ONLY) return 13;
         if (db.Write(0, &six) != -1 || db.GetLastError(nullptr) != DB_ERROR_READ_ONLY) return 14;
         if (db.Delete(0) != -1 || db.GetLastError(nullptr) != DB_ERROR_READ_ONLY) return 15;
-        if (db.QueryUpdate("Long = 6") != -1 || db.GetLastError(nullptr) != DB_ERROR_READ_ONLY) return 16;
+        if (db.QueryUpdate("Long = 6") != -1 || db.GetLastError(nullptr) != DB_ERROR_READ_ONLY)
+            return 16;
         if (db.Compress(0) != -1 || db.GetLastError(nullptr) != DB_ERROR_READ_ONLY) return 17;
         return 0;
     });
@@ -271,11 +272,13 @@ TEST_F(LockTest, AcknowledgedChangesAreSynced) {
         {"Delete", [&] { return db.Delete(0) == 0; }, 1},
         {"UnDelete", [&] { return db.UnDelete(0) == 0; }, 1},
         {"QueryUpdate", [&] { return db.QueryUpdate("Long + 1") == 1; }, 1},
-        {"batch", [&] {
+        {"batch",
+         [&] {
              db.SetImmediateHeaderWrite(0);
              for (int i = 0; i < 5; ++i) db.Append(&value);
              return db.SetImmediateHeaderWrite(1) == 0;
-         }, 1},
+         },
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);

@@ -68,15 +68,10 @@ TEST_F(QueryUpdateTest, RefusedStatementsChangeNothing) {
         const char* statement;
         int code;
     } cases[] = {
-        {nullptr, 2201},
-        {"", 2201},
-        {"Long", 2205},
-        {"Long +", 2205},
-        {"Long += 1", 2201},
-        {"Long CONTAINS 1", 2201},
+        {nullptr, 2201},    {"", 2201},          {"Long", 2205},
+        {"Long +", 2205},   {"Long += 1", 2201}, {"Long CONTAINS 1", 2201},
         {"long + 1", 2202},  // names are case-sensitive
-        {"Note + x", 2203},
-        {"Note / 2", 2203},
+        {"Note + x", 2203}, {"Note / 2", 2203},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement ? c.statement : "null");
@@ -103,7 +98,7 @@ TEST_F(QueryUpdateTest, ChangesEveryPresentRecordOrTheQueriedOnes) {
     for (long n : {0L, 2L, 3L, 4L}) EXPECT_EQ(int32_t{OnDisk(n).Long}, all[n]) << n;
     EXPECT_EQ(db.UnDelete(1), 0);
     EXPECT_EQ(int32_t{OnDisk(1).Long}, 2);  // the deleted record stayed as it was
-    EXPECT_EQ(db.IsLocked(3), 0);  // written back like Write does: unlocked
+    EXPECT_EQ(db.IsLocked(3), 0);           // written back like Write does: unlocked
 
     ASSERT_EQ(db.Query("Long >= 13", QUERY_NEW), 3);
     EXPECT_EQ(db.QueryUpdate("Long = 0"), 3);
@@ -144,8 +139,9 @@ TEST_F(QueryUpdateTest, NumbersStayInTheirWidth) {
         {"Long", MakeMixed("", 0, 0, INT32_MAX, 0, 2000, 1, 1, 0, 0, 0), "Long * 2", -2},
         {"Long", MakeMixed("", 0, 0, 7, 0, 2000, 1, 1, 0, 0, 0), "Long / -2", -3},
         {"Long", MakeMixed("", 0, 0, 7, 0, 2000, 1, 1, 0, 0, 0), "Long / 0", 7},
-                // The value wraps in the column's width as the exact number would.
-        {"Long", MakeMixed("", 0, 0, 7, 0, 2000, 1, 1, 0, 0, 0), "Long - 99999999999999999999999", 159383560},
+        // The value wraps in the column's width as the exact number would.
+        {"Long", MakeMixed("", 0, 0, 7, 0, 2000, 1, 1, 0, 0, 0), "Long - 99999999999999999999999",
+         159383560},
         {"Long", MakeMixed("", 0, 0, 7, 0, 2000, 1, 1, 0, 0, 0), "Long = 12abc", 12},
         {"Float", MakeMixed("", 0, 0, 0, 1.5f, 2000, 1, 1, 0, 0, 0), "Float * 2.5", 375},
         {"Float", MakeMixed("", 0, 0, 0, 1.5f, 2000, 1, 1, 0, 0, 0), "Float / 0", 150},
@@ -218,7 +214,8 @@ TEST_F(QueryUpdateTest, TextIsSetAndCutWithoutSplittingACharacter) {
     EXPECT_EQ(db.QueryUpdate("Note = abcdefghijkl\xc3\xb6\xc3\x9f"), 2);
     const MIXED_RECORD record = OnDisk(0);
     EXPECT_EQ(std::string(record.Note), "abcdefghijkl\xc3\xb6");
-    for (size_t i = std::strlen(record.Note); i < sizeof record.Note; ++i) EXPECT_EQ(record.Note[i], 0) << i;
+    for (size_t i = std::strlen(record.Note); i < sizeof record.Note; ++i)
+        EXPECT_EQ(record.Note[i], 0) << i;
     EXPECT_EQ(db.QueryUpdate("Note = abcdefghijklmnopq"), 2);
     EXPECT_EQ(std::string(OnDisk(0).Note), "abcdefghijklmno");
 }
@@ -321,7 +318,8 @@ TEST(QueryUpdateFunctionTest, AppliesEachOperator) {
         int op;
         int32_t start, v, expected;
     } cases[] = {
-        {0, 5, 9, 9}, {1, 5, 9, 14}, {2, 5, 9, -4}, {3, 5, 9, 45}, {4, 45, 9, 5}, {4, -7, 2, -3}, {4, 5, 0, 5}, {5, 5, 9, 5}, {-1, 5, 9, 5},
+        {0, 5, 9, 9},   {1, 5, 9, 14}, {2, 5, 9, -4}, {3, 5, 9, 45}, {4, 45, 9, 5},
+        {4, -7, 2, -3}, {4, 5, 0, 5},  {5, 5, 9, 5},  {-1, 5, 9, 5},
     };
     for (const auto& c : cases) {
         int32_t field = c.start;
@@ -353,11 +351,11 @@ TEST(MakeDateValidTest, BringsMonthsAndDaysIntoRange) {
         int year, month, day;
         std::string expected;
     } cases[] = {
-        {2000, 13, 1, "2001-1-1"},   {2000, 24, 1, "2001-12-1"},   {2000, 0, 1, "1999-12-1"},
-        {2000, -12, 5, "1998-12-5"}, {2000, 127, 5, "2010-7-5"},   {2000, -128, 5, "1989-4-5"},
-        {2000, 1, 32, "2000-2-1"},   {2000, 1, 75, "2000-2-44"},   {2000, 3, 0, "2000-2-29"},
-        {1900, 3, 0, "1900-2-28"},   {2000, 1, 0, "1999-12-31"},   {2000, 12, 32, "2001-1-1"},
-        {2000, 2, 30, "2000-3-1"},   {2001, 2, 29, "2001-3-1"},    {2000, 1, -128, "1999-12--97"},
+        {2000, 13, 1, "2001-1-1"},    {2000, 24, 1, "2001-12-1"},    {2000, 0, 1, "1999-12-1"},
+        {2000, -12, 5, "1998-12-5"},  {2000, 127, 5, "2010-7-5"},    {2000, -128, 5, "1989-4-5"},
+        {2000, 1, 32, "2000-2-1"},    {2000, 1, 75, "2000-2-44"},    {2000, 3, 0, "2000-2-29"},
+        {1900, 3, 0, "1900-2-28"},    {2000, 1, 0, "1999-12-31"},    {2000, 12, 32, "2001-1-1"},
+        {2000, 2, 30, "2000-3-1"},    {2001, 2, 29, "2001-3-1"},     {2000, 1, -128, "1999-12--97"},
         {-32768, 0, 1, "32767-12-1"}, {32767, 12, 32, "-32768-1-1"}, {2000, 4, 30, "2000-4-30"},
     };
     for (const auto& c : cases) {
@@ -372,9 +370,9 @@ TEST(MakeTimeValidTest, CarriesSecondsAndMinutesAndWrapsTheHourOnce) {
         int hour, minute, second;
         std::string expected;
     } cases[] = {
-        {10, 0, -5, "9:59:55"},    {10, 0, -60, "9:59:0"},   {10, 0, 75, "10:1:15"},
-        {23, 59, 60, "0:0:0"},     {0, 0, -1, "23:59:59"},   {10, -128, -128, "12:5:52"},
-        {10, 127, 127, "7:53:7"},  {127, 0, 0, "103:0:0"},   {-128, 0, 0, "-104:0:0"},
+        {10, 0, -5, "9:59:55"},   {10, 0, -60, "9:59:0"}, {10, 0, 75, "10:1:15"},
+        {23, 59, 60, "0:0:0"},    {0, 0, -1, "23:59:59"}, {10, -128, -128, "12:5:52"},
+        {10, 127, 127, "7:53:7"}, {127, 0, 0, "103:0:0"}, {-128, 0, 0, "-104:0:0"},
         {0, 127, 120, "21:53:0"},
     };
     for (const auto& c : cases) {
