@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/alert_center.h"
+#include "app/catch_up_watch.h"
 #include "app/deskbar_icons.h"
 #include "db/database.h"
 #include "reminders/reminder_occasion.h"
@@ -74,7 +75,6 @@ void Tocsinet_DeskBarView::Initialize(bool homeFits) {
     FindHelpPage(HelpPath, sizeof HelpPath);
     DatabaseStamp = GetFileStamp(DatabasePath);
     Database = new DATABASE(DatabasePath);
-    AlertsCenter = std::make_unique<AlertCenter>(HomeDir, IniPath);
 
     INI_FILE ini(IniPath);
     SleepInterval = ini.ReadInt("GENERAL", "SleepInterval", DEFAULT_SLEEP_INTERVAL);
@@ -83,6 +83,8 @@ void Tocsinet_DeskBarView::Initialize(bool homeFits) {
         SleepInterval = DEFAULT_SLEEP_INTERVAL;
     }
     Mode = ReadCheckMode(IniPath);
+    AlertsCenter = std::make_unique<AlertCenter>(HomeDir, IniPath);
+    Missed = std::make_unique<CatchUpWatch>(HomeDir, IniPath, SleepInterval);
 
     InactiveLater.setSingleShot(true);
     InactiveLater.setTimerType(Qt::PreciseTimer);  // a coarse one may end the icon early
@@ -166,13 +168,18 @@ void Tocsinet_DeskBarView::CheckReminders(const struct tm* now) { CheckReminders
 long Tocsinet_DeskBarView::CheckReminders(const struct tm* now, EarliestOccasion* next) {
     FollowDatabaseFile();
     struct tm moment = *now;
-    AlertsCenter->ShowDueSnoozes(Database, mktime(&moment));
+    time_t clock = mktime(&moment);
+    Missed->CatchUp(Database, clock, [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
+        AlertsCenter->Show(reminder, dateLine, ALERT_MISSED);
+    });
+    AlertsCenter->ShowDueSnoozes(Database, clock);
     long scanned = ScanReminders(
         Database, now,
         [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
             AlertsCenter->Show(reminder, dateLine, ALERT_ON_TIME);
         },
         next);
+    if (scanned >= 0) Missed->NoteCheck(clock, next ? next->Moment() : clock + SleepInterval);
     NoteDatabaseFile();
     return scanned;
 }

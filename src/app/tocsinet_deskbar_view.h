@@ -22,6 +22,7 @@
 #include "util/home_dir.h"
 
 class AlertCenter;
+class CatchUpWatch;
 class DATABASE;
 class EarliestOccasion;
 
@@ -94,6 +95,7 @@ public:
     // Null before AttachedToWindow and with the pulse.
     CheckScheduler* Scheduler() const { return Schedule.get(); }
     AlertCenter* Alerts() const { return AlertsCenter.get(); }
+    CatchUpWatch* CatchUp() const { return Missed.get(); }
 
 private:
     // Forms the paths below HomeDir (all left empty when the home did not fit) and
@@ -123,4 +125,5 @@ private:
     QElapsedTimer ActiveShown;
     QTimer InactiveLater;
     std::unique_ptr<AlertCenter> AlertsCenter;
+    std::unique_ptr<CatchUpWatch> Missed;
 };

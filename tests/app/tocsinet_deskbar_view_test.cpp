@@ -11,11 +11,13 @@
 
 #include <climits>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 
 #include "app/alert_center.h"
+#include "app/catch_up_watch.h"
 #include "app/support/reminders_home.h"
 #include "db/database.h"
 #include "platform/support/audio_capture.h"
@@ -442,6 +444,104 @@ TEST_F(DeskbarViewTest, ASnoozeOutlivesTheViewAndComesBackMarkedSnoozed) {
     EXPECT_EQ(Texts(AlertWindows().front()), "Stand-up|Tue Mar 7, 2000 9:00 AM|snoozed");
     view->CheckReminders(&due);
     EXPECT_EQ(AlertWindows().size(), 1);  // once
+}
+
+// A one-time reminder on a given day of 2000, never fired.
+long AddOnce(RemindersHome& home, int month, int day, int hour, int minute, const char* message) {
+    long number = home.Add(FREQ_DATE, hour, minute, message);
+    REMINDER_DATA reminder = home.Read(number);
+    reminder.Day = int8_t(day);
+    reminder.Month = int8_t(month);
+    reminder.Year = 2000;
+    DATABASE database(home.File("Tocsinet.db").c_str());
+    return database.Write(number, &reminder) == 0 ? number : -1;
+}
+
+// The texts of the open alerts, sorted.
+std::vector<std::string> AlertTexts() {
+    std::vector<std::string> texts;
+    for (ReminderWindow* window : AlertWindows()) texts.push_back(Texts(window));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+time_t Clock(struct tm moment) { return mktime(&moment); }
+
+// The host was ended on the 7th before 10:00 and started again on the 9th at noon: the
+// daily 10:00 of each day in between comes, marked missed, and is marked fired.
+TEST_F(DeskbarViewTest, AfterARestartWhatFellDueMeanwhileComesAsMissed) {
+    ASSERT_TRUE(home_.Create());
+    long standUp = home_.Add(FREQ_DAILY, 10, 0, "Stand-up");
+    {
+        auto view = MakeView();
+        struct tm before = March7(9, 30);
+        view->CheckReminders(&before);
+        before.tm_sec = 30;  // within the minute: recorded when the host ends
+        view->CheckReminders(&before);
+        EXPECT_TRUE(AlertWindows().isEmpty());
+    }
+    auto view = MakeView();
+    EXPECT_EQ(view->CatchUp()->LastCheck(), Clock(March7(9, 30)) + 30);
+    struct tm later = March7(12, 0);
+    later.tm_mday = 9;
+    view->CheckReminders(&later);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Stand-up|Thu Mar 9, 2000 10:00 AM|missed",
+                                         "Stand-up|Tue Mar 7, 2000 10:00 AM|missed",
+                                         "Stand-up|Wed Mar 8, 2000 10:00 AM|missed"}));
+    EXPECT_EQ(home_.Read(standUp).LastDayDone, 9);
+}
+
+TEST_F(DeskbarViewTest, WithoutARecordOneTimeRemindersFromThePastComeAsMissed) {
+    for (const char* setting : {"", "CatchUpDays=0\n"}) {
+        SCOPED_TRACE(setting);
+        RemindersHome home;
+        ASSERT_TRUE(home.Create(setting));
+        long dentist = AddOnce(home, 3, 6, 14, 30, "Dentist");
+        long longAgo = AddOnce(home, 2, 28, 9, 0, "Long ago");  // before the 7 days
+        home.Add(FREQ_DAILY, 9, 0, "Stand-up");
+        home.Add(FREQ_DAILY, 8, 0, "Fired yesterday");
+        REMINDER_DATA fired = home.Read(3);
+        fired.LastDayDone = 6;
+        DATABASE(home.File("Tocsinet.db").c_str()).Write(3, &fired);
+        {
+            Tocsinet_DeskBarView view(QRect(0, 0, 17, 17), home.Dir().c_str());
+            struct tm now = March7(12, 0);
+            view.CheckReminders(&now);
+            if (setting[0] == '\0') {
+                EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Dentist|Mon Mar 6, 2000 2:30 PM|missed",
+                                                     "Fired yesterday|Tue Mar 7, 2000 8:00 AM",
+                                                     "Stand-up|Tue Mar 7, 2000 9:00 AM"}));
+                EXPECT_EQ(home.Read(dentist).LastDayDone, 6);
+            } else {
+                EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Fired yesterday|Tue Mar 7, 2000 8:00 AM",
+                                                     "Stand-up|Tue Mar 7, 2000 9:00 AM"}));
+                EXPECT_EQ(home.Read(dentist).LastDayDone, 0);
+            }
+            EXPECT_EQ(home.Read(longAgo).LastDayDone, 0);
+            for (ReminderWindow* window : AlertWindows()) window->close();
+            test_support::ProcessPending();
+        }
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(home.File("Tocsinet.check"))));
+    }
+}
+
+// A check that comes long after the next one was due (the machine slept) catches up; one
+// on time does not.
+TEST_F(DeskbarViewTest, ACheckLongAfterItsMomentCatchesUp) {
+    ASSERT_TRUE(home_.Create());
+    home_.Add(FREQ_DAILY, 10, 0, "Ten");
+    home_.Add(FREQ_DAILY, 11, 0, "Eleven");
+    home_.Add(FREQ_DAILY, 23, 0, "Eleven at night");
+    auto view = MakeView();
+    EXPECT_EQ(view->CheckAt(Clock(March7(9, 0))), Clock(March7(10, 0)));
+    EXPECT_EQ(view->CheckAt(Clock(March7(10, 0))), Clock(March7(11, 0)));
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Ten|Tue Mar 7, 2000 10:00 AM"}));
+    for (ReminderWindow* window : AlertWindows()) window->close();
+    test_support::ProcessPending();
+
+    // Asleep from before 11:00 until 14:00.
+    EXPECT_EQ(view->CheckAt(Clock(March7(14, 0))), Clock(March7(23, 0)));
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Eleven|Tue Mar 7, 2000 11:00 AM|missed"}));
 }
 
 }  // namespace
