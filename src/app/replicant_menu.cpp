@@ -35,14 +35,23 @@ void Tocsinet_DeskBarView::MouseDown(const QPoint&) {
     if (!(buttons & Qt::RightButton)) return;
 
     platform::PopupMenu menu;
-    menu.AddItem(QStringLiteral("Edit"), platform::Message(MSG_MENU_EDIT));
-    menu.AddItem(QStringLiteral("About"), platform::Message(MSG_MENU_ABOUT));
-    menu.AddSeparator();
-    menu.AddItem(QStringLiteral("Exit"), platform::Message(MSG_MENU_EXIT));
+    for (const platform::MenuEntry& entry : MenuEntries()) {
+        entry.label.isEmpty() ? menu.AddSeparator() : menu.AddItem(entry.label, entry.message);
+    }
     where.rx() -= kMenuOffset;
     std::optional<platform::Message> chosen = menu.Go(where);
-    if (!chosen) return;
-    switch (chosen->what) {
+    if (chosen) MenuEntryChosen(*chosen);
+}
+
+std::vector<platform::MenuEntry> Tocsinet_DeskBarView::MenuEntries() const {
+    return {{QStringLiteral("Edit"), platform::Message(MSG_MENU_EDIT)},
+            {QStringLiteral("About"), platform::Message(MSG_MENU_ABOUT)},
+            {QString(), platform::Message()},
+            {QStringLiteral("Exit"), platform::Message(MSG_MENU_EXIT)}};
+}
+
+void Tocsinet_DeskBarView::MenuEntryChosen(const platform::Message& message) {
+    switch (message.what) {
     case MSG_MENU_EDIT:
         OnEdit();
         break;

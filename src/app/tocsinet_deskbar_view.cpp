@@ -8,6 +8,7 @@
 #include "app/catch_up_watch.h"
 #include "app/deskbar_icons.h"
 #include "db/database.h"
+#include "platform/crisp_icon.h"
 #include "reminders/reminder_occasion.h"
 #include "reminders/reminder_scan.h"
 #include "util/drawing_helpers.h"
@@ -63,6 +64,8 @@ void Tocsinet_DeskBarView::Initialize(bool homeFits) {
     Active = false;
     ActiveIcon = std::make_unique<platform::Bitmap>(ActiveIconBits, kIconSize, kIconSize);
     InactiveIcon = std::make_unique<platform::Bitmap>(InactiveIconBits, kIconSize, kIconSize);
+    ActiveTrayIcon = platform::CrispIcon(ActiveIcon->Image());
+    InactiveTrayIcon = platform::CrispIcon(InactiveIcon->Image());
 
     // A home directory cut short would name another directory: its paths stay empty,
     // so no file is opened at all.
@@ -112,6 +115,8 @@ void Tocsinet_DeskBarView::AttachedToWindow() {
     connect(AlertsCenter.get(), &AlertCenter::Snoozed, Schedule.get(), &CheckScheduler::Trigger);
     Schedule->Start();
 }
+
+QIcon Tocsinet_DeskBarView::TrayIcon() const { return Active ? ActiveTrayIcon : InactiveTrayIcon; }
 
 void Tocsinet_DeskBarView::Draw(QPainter& painter, const QRect&) {
     painter.drawImage(0, 0, (Active ? ActiveIcon : InactiveIcon)->Image());

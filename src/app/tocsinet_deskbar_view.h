@@ -62,6 +62,11 @@ public:
     void Draw(QPainter& painter, const QRect& update) override;
     // A secondary-button click opens the menu 20 pixels left of the pointer.
     void MouseDown(const QPoint& where) override;
+    // The active or inactive image at every tray size, both made once (CrispIcon).
+    QIcon TrayIcon() const override;
+    // "Edit", "About", a separator, "Exit"; a chosen one runs its command.
+    std::vector<platform::MenuEntry> MenuEntries() const override;
+    void MenuEntryChosen(const platform::Message& message) override;
     // Unless the editor is open: the active icon, a due check, the inactive icon once
     // the active one has shown for ACTIVE_ICON_MS.
     void Pulse() override;
@@ -112,6 +117,8 @@ private:
 
     std::unique_ptr<platform::Bitmap> ActiveIcon;
     std::unique_ptr<platform::Bitmap> InactiveIcon;
+    QIcon ActiveTrayIcon;
+    QIcon InactiveTrayIcon;
     bool Active = false;
     char HomeDir[HOME_PATH_SIZE] = {};
     char IniPath[HOME_PATH_SIZE] = {};

@@ -10,8 +10,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPainter>
-#include <QPixmap>
+#include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -21,6 +20,7 @@
 #include "platform/deskbar_protocol.h"
 #include "platform/deskbar_signals.h"
 #include "platform/local_channel.h"
+#include "platform/status_notifier.h"
 
 namespace platform {
 namespace {
@@ -168,17 +168,25 @@ void DeskbarHost::Show() {
             Qt::MouseButtons buttons = ButtonsOf(why);
             if (item_ && buttons != Qt::NoButton) item_->DeliverMouseDown(QCursor::pos(), buttons);
         });
+        // A StatusNotifierItem host draws the menu itself, from the exported one; an
+        // XEmbed tray hands the click over and the view opens its own.
+        if (StatusNotifierTrayAvailable()) tray_->setContextMenu(BuildMenu());
         Redraw();
         tray_->show();
         return;
     }
+    // Without a tray the icon gets a small window of its own: at the top right of an X11
+    // screen, above the others; on Wayland, which places windows itself, a normal window
+    // that the user moves where it suits.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     window_ = std::make_unique<QWidget>(
-        nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        nullptr, wayland ? Qt::Window : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window_->setWindowTitle(name_);
+    window_->setWindowIcon(item_->TrayIcon());
     item_->setParent(window_.get());
     item_->move(0, 0);
     window_->setFixedSize(item_->size());
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !wayland) {
         QRect area = screen->availableGeometry();
         window_->move(area.right() - kFallbackMargin - item_->width() + 1, area.top() + kFallbackMargin);
     }
@@ -186,13 +194,28 @@ void DeskbarHost::Show() {
     window_->show();
 }
 
+QMenu* DeskbarHost::BuildMenu() {
+    menu_ = std::make_unique<QMenu>();
+    for (const MenuEntry& entry : item_->MenuEntries()) {
+        if (entry.label.isEmpty()) {
+            menu_->addSeparator();
+            continue;
+        }
+        // Queued: the tray's call returns before the command, which may wait for the user.
+        Message message = entry.message;
+        connect(menu_->addAction(entry.label), &QAction::triggered, this, [this, message] {
+            QMetaObject::invokeMethod(this, [this, message] {
+                if (item_) item_->DeliverMenuEntry(message);
+            }, Qt::QueuedConnection);
+        });
+    }
+    return menu_.get();
+}
+
 void DeskbarHost::Redraw() {
     if (!item_) return;
     if (tray_) {
-        QPixmap icon(item_->size());
-        icon.fill(Qt::transparent);
-        item_->render(&icon, QPoint(), QRegion(), QWidget::DrawChildren);
-        tray_->setIcon(QIcon(icon));
+        tray_->setIcon(item_->TrayIcon());
     } else {
         item_->repaint();
     }
@@ -206,6 +229,7 @@ int DeskbarHost::RequestRemove() {
 
 void DeskbarHost::Shutdown() {
     if (tray_) tray_->hide();
+    menu_.reset();
     item_.reset();
     window_.reset();
     if (remover_) {

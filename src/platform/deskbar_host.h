@@ -2,7 +2,9 @@
 // It takes the item's lock (so at most one host runs per item and user), answers on the
 // item's channel, rebuilds the view from the archive that Deskbar::AddItem hands over
 // and shows it: in the system tray, the icon painted by the view and clicks handed to
-// it, or, where the desktop has no tray, in a small always-on-top frameless window. It
+// it (through StatusNotifierItem with the view's menu exported where the session bus
+// has a watcher, else XEmbed), or, where the desktop has no tray, in a small window of
+// its own (always on top and frameless on X11, a normal movable window on Wayland). It
 // keeps running until the item is removed, the desktop session ends or a termination
 // signal arrives; the view is then destroyed in the ordinary way and the process ends.
 #pragma once
@@ -19,6 +21,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QMenu;
 class QSystemTrayIcon;
 
 namespace platform {
@@ -59,6 +62,8 @@ private:
     void OnConnection();
     void Handle(QLocalSocket* socket, const Message& request);
     void Show();
+    // The view's menu as a QMenu whose entries hand themselves to the view.
+    QMenu* BuildMenu();
     void Redraw();
 
     QString name_;
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<QLocalServer> server_;
     std::unique_ptr<DeskbarReplicant> item_;
     std::unique_ptr<QWidget> window_;
+    std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon* tray_ = nullptr;
     QPointer<QLocalSocket> remover_;  // the connection whose remove request awaits its reply
     QTimer waitForItem_;

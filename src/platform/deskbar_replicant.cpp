@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include <climits>
 
@@ -65,6 +66,17 @@ void DeskbarReplicant::MouseDown(const QPoint&) {}
 
 void DeskbarReplicant::Pulse() {}
 
+QIcon DeskbarReplicant::TrayIcon() const {
+    QPixmap icon(size());
+    icon.fill(Qt::transparent);
+    const_cast<DeskbarReplicant*>(this)->render(&icon, QPoint(), QRegion(), QWidget::DrawChildren);
+    return QIcon(icon);
+}
+
+std::vector<MenuEntry> DeskbarReplicant::MenuEntries() const { return {}; }
+
+void DeskbarReplicant::MenuEntryChosen(const Message&) {}
+
 void DeskbarReplicant::SetPulseRate(qint64 microseconds) {
     if (microseconds <= 0) {
         pulse_.stop();
@@ -90,6 +102,13 @@ void DeskbarReplicant::DeliverMouseDown(const QPoint& screenWhere, Qt::MouseButt
     bool outer = inMouseDown_;
     inMouseDown_ = true;
     MouseDown(mapFromGlobal(screenWhere));
+    inMouseDown_ = outer;
+}
+
+void DeskbarReplicant::DeliverMenuEntry(const Message& message) {
+    bool outer = inMouseDown_;
+    inMouseDown_ = true;
+    MenuEntryChosen(message);
     inMouseDown_ = outer;
 }
 

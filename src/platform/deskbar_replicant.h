@@ -8,15 +8,24 @@
 
 #include "platform/message.h"
 
+#include <QIcon>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 class QPainter;
 
 namespace platform {
+
+// One entry of the view's menu; an empty label is a separator.
+struct MenuEntry {
+    QString label;
+    Message message;
+};
 
 class DeskbarReplicant : public QWidget {
     Q_OBJECT
@@ -38,6 +47,15 @@ public:
     virtual void MouseDown(const QPoint& where);
     virtual void Pulse();
 
+    // The icon a tray shows: what Draw paints, at every size the tray may ask for. The
+    // default renders Draw at the view's size; a view with fixed images returns icons it
+    // built once, so that nothing is drawn while it runs.
+    virtual QIcon TrayIcon() const;
+    // The view's menu, for trays that draw the menu themselves; none by default.
+    virtual std::vector<MenuEntry> MenuEntries() const;
+    // An entry of MenuEntries was chosen.
+    virtual void MenuEntryChosen(const Message& message);
+
     // Calls Pulse every microseconds from now on; 0 or less stops the pulse.
     void SetPulseRate(qint64 microseconds);
     qint64 PulseRate() const;
@@ -50,6 +68,8 @@ public:
     // Hands a click at screenWhere with buttons to MouseDown. No pulse comes while
     // MouseDown runs, even while it waits for a menu or an alert.
     void DeliverMouseDown(const QPoint& screenWhere, Qt::MouseButtons buttons);
+    // Hands a chosen menu entry to MenuEntryChosen, with no pulse while it runs.
+    void DeliverMenuEntry(const Message& message);
 
 signals:
     // DrawNow was called: the host repaints the view, or the tray icon, before returning.

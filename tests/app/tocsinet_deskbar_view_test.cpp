@@ -19,7 +19,10 @@
 #include "app/alert_center.h"
 #include "app/catch_up_watch.h"
 #include "app/support/reminders_home.h"
+#include "app/deskbar_icons.h"
 #include "db/database.h"
+#include "platform/bitmap.h"
+#include "platform/crisp_icon.h"
 #include "platform/support/audio_capture.h"
 #include "platform/support/gui_application.h"
 #include "platform/system_colors.h"
@@ -280,6 +283,32 @@ TEST_F(DeskbarViewTest, PulseShowsTheActiveIconWhileItChecks) {
     EXPECT_EQ(drawn[1], face);
     EXPECT_EQ(windowsWhenDrawn, std::vector<int>({0, 1}));  // the check ran in between
     EXPECT_FALSE(view->IsActive());
+}
+
+// The tray gets one of two icons made at construction, whatever the number of checks:
+// nothing is drawn per check, and each is the face at every tray size.
+TEST_F(DeskbarViewTest, TheTrayIconsAreMadeOnceAtEveryTraySize) {
+    ASSERT_TRUE(home_.Create());
+    auto view = MakeView();
+    const qint64 inactive = view->TrayIcon().cacheKey();
+    std::vector<qint64> handed;
+    QObject::connect(view.get(), &platform::DeskbarReplicant::DrawRequested,
+                     [&] { handed.push_back(view->TrayIcon().cacheKey()); });
+    for (int i = 0; i < 3; ++i) {
+        view->Pulse();
+        ASSERT_TRUE(test_support::WaitUntil([&] { return !view->IsActive(); }));
+    }
+    ASSERT_EQ(handed.size(), 6u);
+    for (size_t i = 0; i < handed.size(); ++i) {
+        EXPECT_EQ(handed[i] == inactive, i % 2 == 1) << i;
+        EXPECT_EQ(handed[i], handed[i % 2]) << "the same two icons every time";
+    }
+    const QIcon icon = view->TrayIcon();
+    const QImage face = platform::Bitmap(InactiveIconBits, 16, 16).Image();
+    for (int size : platform::TrayIconSizes()) {
+        EXPECT_EQ(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                  platform::CrispImage(face, size)) << size;
+    }
 }
 
 TEST_F(DeskbarViewTest, NothingHappensWhileTheEditorIsOpen) {
