@@ -93,7 +93,8 @@ void Tocsinet_DeskBarView::OnAbout() {
 void Tocsinet_DeskBarView::OnExit() {
     const int yes = 0;
     if (platform::Alert(QStringLiteral("Are you sure you want to exit?"),
-                        {QStringLiteral("Yes"), QStringLiteral("No")}) != yes) {
+                        {QStringLiteral("Yes"), QStringLiteral("No")},
+                        QString::fromUtf8(PRODUCT_NAME)) != yes) {
         return;
     }
     platform::Window* editor = EditorActive();

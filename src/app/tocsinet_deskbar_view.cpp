@@ -11,6 +11,7 @@
 #include "platform/crisp_icon.h"
 #include "reminders/reminder_occasion.h"
 #include "reminders/reminder_scan.h"
+#include "reminders/time_format.h"
 #include "util/drawing_helpers.h"
 #include "util/ini_file.h"
 #include "util/product_identity.h"
@@ -183,7 +184,7 @@ long Tocsinet_DeskBarView::CheckReminders(const struct tm* now, EarliestOccasion
         [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
             AlertsCenter->Show(reminder, dateLine, ALERT_ON_TIME);
         },
-        next);
+        next, ReadTimeFormat(IniPath));
     if (scanned >= 0) Missed->NoteCheck(clock, next ? next->Moment() : clock + SleepInterval);
     NoteDatabaseFile();
     return scanned;

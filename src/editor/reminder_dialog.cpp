@@ -49,7 +49,7 @@ void LimitToMessageSize(QLineEdit* box) {
 }  // namespace
 
 ReminderDialog::ReminderDialog(float x, float y, const char* title, REMINDER_DATA* data,
-                               uint16_t flags)
+                               uint16_t flags, int timeFormat)
     : BDialog(QRect(QPoint(Px(x), Px(y)), QPoint(Px(x + 250), Px(y + 100))), title, flags),
       Data(data) {
     const float FH = FontHeight;
@@ -99,6 +99,7 @@ ReminderDialog::ReminderDialog(float x, float y, const char* title, REMINDER_DAT
     EveryDayRadio = radio(5 + 6 * FH, "Every day", MSG_FREQ_DAILY);
 
     TimeEntry = new TimeControl(10, 20 + 11 * FH, "Time", TopView);
+    TimeEntry->SetTimeFormat(timeFormat);
     TimeEntry->SetToNow();
     WidenToHold(box);
 

@@ -31,8 +31,10 @@ public:
     };
 
     // (x, y) is the dialog's top-left corner on the screen. data stays the caller's; it is
-    // written only by an accepted "Ok".
-    ReminderDialog(float x, float y, const char* title, REMINDER_DATA* data, uint16_t flags);
+    // written only by an accepted "Ok". timeFormat is the clock the time is shown on (12
+    // or 24); either clock is read.
+    ReminderDialog(float x, float y, const char* title, REMINDER_DATA* data, uint16_t flags,
+                   int timeFormat = 12);
 
     // 1 when the input is valid and has been written into the record; otherwise tells the
     // user what is wrong and returns 0.

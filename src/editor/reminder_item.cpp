@@ -20,11 +20,15 @@ constexpr int kIconSize = 16;
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
-std::string UpperAscii(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
+unsigned char UpperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// strcmp of the two texts with ASCII letters upper-cased, without copying either.
+int CompareUpperAscii(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const unsigned char x = UpperAscii(static_cast<unsigned char>(*a));
+        const unsigned char y = UpperAscii(static_cast<unsigned char>(*b));
+        if (x != y || x == 0) return x - y;
+    }
 }
 
 }  // namespace
@@ -68,13 +72,8 @@ void ReminderItem::Update(const QFont& font) {
 int ReminderItem::MyCompare(const platform::CLVListItem* a, const platform::CLVListItem* b,
                             int key) {
     if (key < 1 || key > 3) return 0;
-    const std::string first = UpperAscii(static_cast<const ReminderItem*>(a)->Texts[key - 1]);
-    const std::string second = UpperAscii(static_cast<const ReminderItem*>(b)->Texts[key - 1]);
-    return std::strcmp(first.c_str(), second.c_str());
+    return CompareUpperAscii(static_cast<const ReminderItem*>(a)->Texts[key - 1].c_str(),
+                             static_cast<const ReminderItem*>(b)->Texts[key - 1].c_str());
 }
 
-int CountSelectedItems(const platform::ColumnListView* list) {
-    int count = 0;
-    while (list->CurrentSelection(count) >= 0) ++count;
-    return count;
-}
+int CountSelectedItems(const platform::ColumnListView* list) { return list->CountSelected(); }

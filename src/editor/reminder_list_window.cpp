@@ -12,14 +12,17 @@
 #include "reminders/reminder_message.h"
 #include "reminders/reminder_text.h"
 #include "reminders/reminders_layout.h"
+#include "reminders/time_format.h"
 #include "util/colors.h"
 #include "util/drawing_helpers.h"
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,7 @@ ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
                    Qt::WindowCloseButtonHint);
     CopyPath(IniPath, iniPath);
     CopyPath(HelpPath, helpPath);
+    TimeFormat = ReadTimeFormat(IniPath);
 
     const QPointF center = GetScreenCenter();
     setGeometry(QRect(QPoint(static_cast<int>(center.x()) - 210, static_cast<int>(center.y()) - 100),
@@ -99,6 +103,11 @@ ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
         PostOnClick(button, platform::Message(kButtons[i].what));
         Buttons[i] = button;
     }
+    // The Delete key does what the button does, asking first.
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, List);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this,
+            [this] { PostMessage(platform::Message(MSG_REMINDER_DELETE)); });
     LayOut();
     show();
 }
@@ -141,7 +150,11 @@ bool ReminderListWindow::HoldsReminders() {
 }
 
 int ReminderListWindow::FillList() {
-    if (!HoldsReminders() || Database->Query(nullptr, 0) <= 0) return 0;
+    if (!HoldsReminders()) return 0;
+    const long count = Database->Query(nullptr, 0);
+    if (count <= 0) return 0;
+    std::vector<platform::CLVListItem*> rows;
+    rows.reserve(static_cast<size_t>(count));
     long number = -1;
     for (void* data = Database->QueryGetFirst(&number); data;
          data = Database->QueryGetNext(&number)) {
@@ -149,20 +162,21 @@ int ReminderListWindow::FillList() {
         REMINDER_DATA record;
         std::memcpy(&record, data, sizeof record);
         TerminateReminderMessage(&record);
-        if (ReminderItem* row = CreateReminderItem(&record, number)) List->AddItem(row);
+        if (ReminderItem* row = CreateReminderItem(&record, number)) rows.push_back(row);
     }
+    List->AddItems(rows);  // one step for the list, however many rows
     return 0;
 }
 
 void ReminderListWindow::ClearList() {
-    while (platform::CLVListItem* row = List->RemoveItem(0)) delete row;
+    for (platform::CLVListItem* row : List->RemoveAllItems()) delete row;
 }
 
 ReminderItem* ReminderListWindow::CreateReminderItem(REMINDER_DATA* record, long recordNumber) {
     char frequency[REMINDER_TEXT_SIZE] = "";
     char time[REMINDER_TEXT_SIZE] = "";
     FormatFrequencyString(record, frequency);
-    FormatTimeString(record, time);
+    FormatTimeString(record, time, TimeFormat);
     const int index = GetImageIndex(record);
     if (index < 0 || index > 2) return nullptr;
     return new ReminderItem(Icons[index], static_cast<int32_t>(recordNumber), record->Message,
@@ -172,11 +186,16 @@ ReminderItem* ReminderListWindow::CreateReminderItem(REMINDER_DATA* record, long
 QPoint ReminderListWindow::DialogCorner() const { return geometry().topLeft() + QPoint(50, 50); }
 
 void ReminderListWindow::OnReminderAdd() {
+    // Said before the user types a whole reminder that could not be kept.
+    if (!HoldsReminders()) {
+        ReportStoreFailure();
+        return;
+    }
     REMINDER_DATA record;
     std::memset(&record, 0, sizeof record);
     const QPoint corner = DialogCorner();
-    auto* dialog = new ReminderDialog(corner.x(), corner.y(), "Add an reminder", &record,
-                                      DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
+    auto* dialog = new ReminderDialog(corner.x(), corner.y(), "Add a reminder", &record,
+                                      DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON, TimeFormat);
     if (dialog->DoModal() != DIALOG_OK) return;
 
     const long number = HoldsReminders() ? Database->Append(&record) : -1;
@@ -190,7 +209,7 @@ void ReminderListWindow::OnReminderAdd() {
 void ReminderListWindow::OnReminderEdit() {
     const int s = List->CurrentSelection(0);
     if (s < 0) {
-        MessageBox("You must select an reminder to edit!");
+        MessageBox("You must select a reminder to edit!");
         return;
     }
     auto* row = static_cast<ReminderItem*>(List->ItemAt(s));
@@ -208,7 +227,7 @@ void ReminderListWindow::OnReminderEdit() {
 
     const QPoint corner = DialogCorner();
     auto* dialog = new ReminderDialog(corner.x(), corner.y(), "Edit this reminder", &record,
-                                      DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
+                                      DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON, TimeFormat);
     if (dialog->DoModal() != DIALOG_OK) return;
 
     record.LastDayDone = 0;  // so that the edited reminder can fire again
@@ -227,13 +246,19 @@ void ReminderListWindow::OnReminderEdit() {
 }
 
 void ReminderListWindow::OnReminderDelete() {
-    if (CountSelectedItems(List) == 0) {
-        MessageBox("You must select an reminder to delete!");
+    const int count = CountSelectedItems(List);
+    if (count == 0) {
+        MessageBox("You must select a reminder to delete!");
         return;
     }
+    char question[64];
+    std::snprintf(question, sizeof question, "Delete %d reminder%s?", count, count == 1 ? "" : "s");
+    if (!AskYesNo(question)) return;
+
     bool failed = false;
-    for (int i = List->CurrentSelection(0); i >= 0; i = List->CurrentSelection(0)) {
-        auto* row = static_cast<ReminderItem*>(List->RemoveItem(i));
+    // The selected rows leave the list in one step, then their records are marked.
+    for (platform::CLVListItem* taken : List->RemoveItems(List->SelectedRows())) {
+        auto* row = static_cast<ReminderItem*>(taken);
         if (!HoldsReminders() || Database->Delete(row->RecordNumber) != 0) failed = true;
         delete row;
     }
@@ -250,6 +275,7 @@ void ReminderListWindow::ReportStoreFailure() {
 }
 
 void ReminderListWindow::RebuildList() {
+    TimeFormat = ReadTimeFormat(IniPath);
     ClearList();
     FillList();
     List->ClearSortKeys();  // the rows are in file order again, whatever the header said

@@ -80,4 +80,5 @@ private:
     platform::Bitmap* Icons[3] = {};
     char IniPath[EDITOR_PATH_SIZE] = {};
     char HelpPath[EDITOR_PATH_SIZE] = {};
+    int TimeFormat = 12;  // the clock times are shown on, from the settings file
 };

@@ -1,6 +1,7 @@
 #include "editor/time_control.h"
 
 #include "editor/entry_boxes.h"
+#include "reminders/reminder_text.h"
 #include "util/date_helpers.h"
 
 #include <QLineEdit>
@@ -52,9 +53,14 @@ TimeControl::TimeControl(float x, float y, const char* label, QWidget* parent) :
 }
 
 int TimeControl::SetTime(int32_t hour, int32_t minute) {
+    char text[16];
+    if (Format == TIME_FORMAT_24) {
+        std::snprintf(text, sizeof text, "%.2d:%.2d", static_cast<int>(hour), static_cast<int>(minute));
+        TimeBox->setText(text);
+        return 0;
+    }
     int h = hour;
     const int pm = Time24To12(&h);
-    char text[16];
     std::snprintf(text, sizeof text, "%.2d:%.2d %s", h, static_cast<int>(minute), pm ? "PM" : "AM");
     TimeBox->setText(text);
     return 0;

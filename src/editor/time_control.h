@@ -1,7 +1,8 @@
-// TimeControl: a time of day typed as text on the 12-hour clock ("09:05 PM") in one box,
-// with an optional label at the left. It sizes itself to its box. The text is its only
-// state: GetTime reads whatever the user typed and IsValid tells whether that is a time
-// of day; a text without a suffix reads as a 24-hour time.
+// TimeControl: a time of day typed as text in one box, on the 12-hour clock ("09:05 PM")
+// or the 24-hour clock ("21:05"), with an optional label at the left. It sizes itself to
+// its box. The text is its only state: GetTime reads whatever the user typed on either
+// clock and IsValid tells whether that is a time of day; a text without a suffix reads
+// as a 24-hour time.
 #pragma once
 
 #include <QWidget>
@@ -17,7 +18,11 @@ public:
     // (x, y) is the top-left corner in parent; an empty label means none.
     TimeControl(float x, float y, const char* label, QWidget* parent = nullptr);
 
-    // hour 0..23 and minute 0..59, shown as "hh:mm AM" or "hh:mm PM".
+    // The clock SetTime writes on: TIME_FORMAT_24, or the 12-hour clock for any other
+    // value. Takes effect at the next SetTime.
+    void SetTimeFormat(int timeFormat) { Format = timeFormat; }
+    // hour 0..23 and minute 0..59, shown as "hh:mm AM" or "hh:mm PM", or as "hh:mm" on
+    // the 24-hour clock.
     int SetTime(int32_t hour, int32_t minute);
     void SetToNow();
     // Reads "hour:minute suffix": the hour on the 24-hour clock ("PM" in any case means
@@ -30,4 +35,5 @@ public:
 
 private:
     QLineEdit* TimeBox;
+    int Format = 12;
 };

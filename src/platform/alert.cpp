@@ -9,11 +9,14 @@
 
 namespace platform {
 
-int Alert(const QString& text, const QStringList& buttons) {
-    QMessageBox box(QMessageBox::Information, QString(), text);
+int Alert(const QString& text, const QStringList& buttons, const QString& title) {
+    QMessageBox box(QMessageBox::Information, title, text);
     std::vector<QPushButton*> added;
     for (const QString& label : buttons) added.push_back(box.addButton(label, QMessageBox::AcceptRole));
-    if (!added.empty()) box.setDefaultButton(added.back());
+    if (!added.empty()) {
+        box.setDefaultButton(added.back());
+        box.setEscapeButton(added.back());
+    }
     CurrentWindowHold hold;
     box.exec();
     for (size_t i = 0; i < added.size(); ++i) {

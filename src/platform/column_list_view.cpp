@@ -57,6 +57,35 @@ public:
         endRemoveRows();
         return item;
     }
+    // The row's item, which then finds its own row at once (IsSelected while drawing).
+    CLVListItem* ItemAt(int row) {
+        CLVListItem* item = items[row];
+        item->rowHint_ = row;
+        return item;
+    }
+    // Appends rows in one step.
+    void Append(const std::vector<CLVListItem*>& added) {
+        if (added.empty()) return;
+        const int first = static_cast<int>(items.size());
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(added.size()) - 1);
+        items.insert(items.end(), added.begin(), added.end());
+        endInsertRows();
+    }
+    // Takes rows first..last out in one step, appending them to out.
+    void RemoveRun(int first, int last, std::vector<CLVListItem*>* out) {
+        beginRemoveRows(QModelIndex(), first, last);
+        out->insert(out->end(), items.begin() + first, items.begin() + last + 1);
+        items.erase(items.begin() + first, items.begin() + last + 1);
+        endRemoveRows();
+    }
+    // Every row out at once.
+    std::vector<CLVListItem*> TakeAll() {
+        beginResetModel();
+        std::vector<CLVListItem*> taken;
+        taken.swap(items);
+        endResetModel();
+        return taken;
+    }
     // Reorders the rows; selection and current row move with their rows.
     template <typename Less>
     void Sort(Less less) {
@@ -66,13 +95,12 @@ public:
         held.reserve(before.size());
         for (const QModelIndex& index : before) held.push_back(items[index.row()]);
         std::stable_sort(items.begin(), items.end(), less);
+        // Each row's new place, found in one pass over the rows.
+        for (size_t row = 0; row < items.size(); ++row) items[row]->rowHint_ = static_cast<int>(row);
         QModelIndexList after;
         after.reserve(before.size());
-        for (int i = 0; i < before.size(); ++i) {
-            const int row = static_cast<int>(
-                std::find(items.begin(), items.end(), held[i]) - items.begin());
-            after.push_back(index(row, before[i].column()));
-        }
+        for (int i = 0; i < before.size(); ++i)
+            after.push_back(index(held[i]->rowHint_, before[i].column()));
         changePersistentIndexList(before, after);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
@@ -97,7 +125,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         painter->save();
-        model_->items[index.row()]->DrawItemColumn(*painter, option.rect, index.column(), true);
+        model_->ItemAt(index.row())->DrawItemColumn(*painter, option.rect, index.column(), true);
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -193,6 +221,12 @@ ColumnListView::ColumnListView(QWidget* parent)
     connect(head, &QHeaderView::sectionResized, this, &ColumnListView::OnSectionResized);
     connect(head, &QHeaderView::sectionMoved, this, [this] { OnSectionMoved(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { Invoke(); });
+    const auto forgetSelection = [this] { selectedRowsValid_ = false; };
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, forgetSelection);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, forgetSelection);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, forgetSelection);
+    connect(model_, &QAbstractItemModel::modelReset, this, forgetSelection);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, forgetSelection);
 }
 
 ColumnListView::~ColumnListView() = default;
@@ -295,6 +329,43 @@ bool ColumnListView::AddItem(CLVListItem* item, int index) {
     return true;
 }
 
+int ColumnListView::AddItems(const std::vector<CLVListItem*>& items) {
+    std::vector<CLVListItem*> added;
+    added.reserve(items.size());
+    const QFont rowFont = font();
+    for (CLVListItem* item : items) {
+        if (!item || item->owner_) continue;
+        item->owner_ = this;
+        item->Update(rowFont);
+        added.push_back(item);
+    }
+    model_->Append(added);
+    return static_cast<int>(added.size());
+}
+
+std::vector<CLVListItem*> ColumnListView::RemoveItems(const std::vector<int>& indexes) {
+    std::vector<CLVListItem*> taken;
+    taken.reserve(indexes.size());
+    // Runs from the end first, so that the indexes of the runs before stay as they are.
+    size_t end = indexes.size();
+    while (end > 0) {
+        size_t begin = end - 1;
+        while (begin > 0 && indexes[begin - 1] + 1 == indexes[begin]) --begin;
+        std::vector<CLVListItem*> run;
+        model_->RemoveRun(indexes[begin], indexes[end - 1], &run);
+        taken.insert(taken.begin(), run.begin(), run.end());
+        end = begin;
+    }
+    for (CLVListItem* item : taken) item->owner_ = nullptr;
+    return taken;
+}
+
+std::vector<CLVListItem*> ColumnListView::RemoveAllItems() {
+    std::vector<CLVListItem*> taken = model_->TakeAll();
+    for (CLVListItem* item : taken) item->owner_ = nullptr;
+    return taken;
+}
+
 CLVListItem* ColumnListView::RemoveItem(int index) {
     if (index < 0 || index >= CountItems()) return nullptr;
     CLVListItem* item = model_->Remove(index);
@@ -310,19 +381,37 @@ CLVListItem* ColumnListView::ItemAt(int index) const {
 
 int ColumnListView::IndexOf(const CLVListItem* item) const {
     const auto& items = model_->items;
+    if (!item) return -1;
+    const int hint = item->rowHint_;
+    if (hint >= 0 && hint < CountItems() && items[hint] == item) return hint;
     const auto found = std::find(items.begin(), items.end(), item);
-    return found == items.end() ? -1 : static_cast<int>(found - items.begin());
+    if (found == items.end()) return -1;
+    item->rowHint_ = static_cast<int>(found - items.begin());
+    return item->rowHint_;
 }
 
 int ColumnListView::CountItems() const { return static_cast<int>(model_->items.size()); }
 
 int ColumnListView::CurrentSelection(int i) const {
-    if (i < 0) return -1;
-    std::vector<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
-    if (i >= static_cast<int>(rows.size())) return -1;
-    std::nth_element(rows.begin(), rows.begin() + i, rows.end());
-    return rows[i];
+    const std::vector<int>& rows = SelectedRows();
+    return i >= 0 && i < static_cast<int>(rows.size()) ? rows[i] : -1;
+}
+
+const std::vector<int>& ColumnListView::SelectedRows() const {
+    if (selectedRowsValid_) return selectedRows_;
+    // Straight from the selection's ranges: one pass over the selected rows, whatever
+    // their number.
+    std::vector<char> marked(model_->items.size(), 0);
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.isValid() || range.parent().isValid()) continue;
+        const int last = std::min(range.bottom(), CountItems() - 1);
+        for (int row = std::max(range.top(), 0); row <= last; ++row) marked[row] = 1;
+    }
+    selectedRows_.clear();
+    for (int row = 0; row < static_cast<int>(marked.size()); ++row)
+        if (marked[row]) selectedRows_.push_back(row);
+    selectedRowsValid_ = true;
+    return selectedRows_;
 }
 
 void ColumnListView::Select(int index, bool extend) {
@@ -362,7 +451,7 @@ void ColumnListView::drawRow(QPainter* painter, const QStyleOptionViewItem& opti
     const int width = viewport()->width() - right;
     if (width <= 0) return;
     painter->save();
-    model_->items[index.row()]->DrawItemColumn(
+    model_->ItemAt(index.row())->DrawItemColumn(
         *painter, QRect(right, option.rect.top(), width, option.rect.height()), -1, true);
     painter->restore();
 }

@@ -60,9 +60,11 @@ public:
 
 private:
     friend class ColumnListView;
+    friend class ColumnListModel;
     ColumnListView* owner_ = nullptr;
     int minHeight_;
     int height_ = 0;
+    mutable int rowHint_ = -1;  // the row it was last found at, checked before use
 };
 
 class ColumnListView : public QTreeView {
@@ -94,12 +96,23 @@ public:
     bool AddItem(CLVListItem* item, int index);
     CLVListItem* RemoveItem(int index);
     bool RemoveItem(CLVListItem* item);
+    // Appends rows in one step; rows already in a list are left out. Returns how many
+    // were added.
+    int AddItems(const std::vector<CLVListItem*>& items);
+    // Takes the rows at indexes (ascending, each in range) out in one step per run of
+    // neighbouring rows and returns them, in that order; they are not destroyed.
+    std::vector<CLVListItem*> RemoveItems(const std::vector<int>& indexes);
+    // Takes every row out at once and returns them in list order, not destroyed.
+    std::vector<CLVListItem*> RemoveAllItems();
     CLVListItem* ItemAt(int index) const;
     int IndexOf(const CLVListItem* item) const;
     int CountItems() const;
 
     // The index of the i-th selected row in list order, or -1 when fewer are selected.
     int CurrentSelection(int i = 0) const;
+    // The indexes of the selected rows in list order, and their number.
+    const std::vector<int>& SelectedRows() const;
+    int CountSelected() const { return static_cast<int>(SelectedRows().size()); }
     // Selects row index and makes it the current row; extend keeps the rows already
     // selected, otherwise it becomes the only selected row. Out of range: nothing.
     void Select(int index, bool extend = false);
@@ -130,6 +143,9 @@ private:
     SortFunction sortFunction_ = nullptr;
     Message invocation_;
     bool restoringColumns_ = false;
+    // SelectedRows, kept until the selection or the rows change.
+    mutable std::vector<int> selectedRows_;
+    mutable bool selectedRowsValid_ = false;
 };
 
 }  // namespace platform

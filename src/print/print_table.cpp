@@ -24,6 +24,14 @@ void StrokeLine(QPainter& painter, float x1, float y1, float x2, float y2) {
     painter.fillRect(PixelRect(x1, y1, x2, y2), painter.pen().color());
 }
 
+// text as it fits in width on the painter: whole, or cut short with an ellipsis.
+std::string Fitted(const QPainter& painter, const std::string& text, qreal width) {
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const QString whole = QString::fromUtf8(text.c_str());
+    if (metrics.horizontalAdvance(whole) <= width) return text;
+    return metrics.elidedText(whole, Qt::ElideRight, width).toStdString();
+}
+
 }  // namespace
 
 PRINT_TABLE::PRINT_TABLE(QPainter* view, float x, float y, int32_t count,
@@ -80,8 +88,9 @@ float PRINT_TABLE::DrawText(const char* texts, int32_t stride) {
         }
         const char* start = texts + static_cast<size_t>(i) * stride;
         const std::string text(start, strnlen(start, static_cast<size_t>(stride)));
-        ::DrawText(*View, PixelRect(cell.left(), top, cell.right(), bottom), text.c_str(),
-                   flags | TEXT_VCENTER);
+        const QRect box = PixelRect(cell.left(), top, cell.right(), bottom);
+        // DrawText keeps 2 pixels free at a right-aligned end; a cut text keeps them too.
+        ::DrawText(*View, box, Fitted(*View, text, box.width() - 2).c_str(), flags | TEXT_VCENTER);
     }
     CurYPos = bottom + 5;
     return CurYPos;

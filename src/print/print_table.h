@@ -30,7 +30,8 @@ public:
 
     void DrawHeader();
     // Draws one row: column i's text starts at texts + i * stride and ends at its NUL or
-    // after stride bytes. Returns the top of the next row.
+    // after stride bytes; a text too wide for its cell ends in an ellipsis. Returns the
+    // top of the next row.
     float DrawText(const char* texts, int32_t stride);
     // The rules between the columns, from the middle of the header band down to the end
     // of the rows, and the line closing the table.

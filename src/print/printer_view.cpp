@@ -14,6 +14,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,8 +41,8 @@ void SetFontSize(QPainter& view, int points) {
 
 }  // namespace
 
-PrinterView::PrinterView(const QRect& frame, DATABASE* database)
-    : Frame(frame), Database(database) {}
+PrinterView::PrinterView(const QRect& frame, DATABASE* database, int timeFormat)
+    : Frame(frame), Database(database), TimeFormat(timeFormat) {}
 
 void PrinterView::Draw(QPainter& view, const QRect& update) {
     int year = 0, month = 0, day = 0;
@@ -59,7 +60,7 @@ void PrinterView::DrawPage(QPainter& view, const QRect& update, int year, int mo
 
     view.setPen(ToQColor(white));
     SetFontSize(view, kTextFontSize);
-    snprintf(text, sizeof text, "Page %d  ", 1);
+    snprintf(text, sizeof text, "Page %d  ", Page);
     DrawText(view, band, text, TEXT_RIGHT | TEXT_VCENTER);
 
     band.translate(0, 2 * kBandHeight);
@@ -68,24 +69,31 @@ void PrinterView::DrawPage(QPainter& view, const QRect& update, int year, int mo
     PRINT_TABLE table(&view, band.left(), band.top(), kColumnCount, columns, 0);
     table.DrawHeader();
 
+    const QRect footer(QPoint(update.left(), update.bottom() - kBandHeight),
+                       QPoint(update.right(), update.bottom()));
+    // Rows fit while the line closing the table stays above the footer band.
+    const float rowsTop = table.GetCurYPos();
+    const float step = table.GetFontHeight() + 5;
+    const long perPage = std::max(1L, static_cast<long>((footer.top() - rowsTop) / step));
+
     char cells[kColumnCount][kCellSize];
     // Records of another size are no reminders: the page then shows no rows.
     const bool reminders = Database && HoldsReminderRecords(Database);
-    for (void* data = reminders ? Database->QueryGetFirst(nullptr) : nullptr; data;
-         data = Database->QueryGetNext(nullptr)) {
+    const long first = (Page - 1) * perPage;
+    void* data = reminders ? Database->QueryGetXXX(first, 1, nullptr) : nullptr;
+    for (long row = 0; data && row < perPage; ++row, data = Database->QueryGetNext(nullptr)) {
         REMINDER_DATA record;
         memcpy(&record, data, sizeof record);
         TerminateReminderMessage(&record);
         memset(cells, 0, sizeof cells);
         snprintf(cells[0], kCellSize, "%s", record.Message);
         FormatFrequencyString(&record, cells[1]);
-        FormatTimeString(&record, cells[2]);
+        FormatTimeString(&record, cells[2], TimeFormat);
         table.DrawText(&cells[0][0], kCellSize);
     }
+    More = data != nullptr;
     table.DrawGridLines();
 
-    const QRect footer(QPoint(update.left(), update.bottom() - kBandHeight),
-                       QPoint(update.right(), update.bottom()));
     Banner(view, MAKER_WEB_ADDRESS, &footer, kDarkCentredBand);
 
     snprintf(text, sizeof text, "  %s, version %s", PRODUCT_NAME, PRODUCT_VERSION);

@@ -8,7 +8,7 @@
 #include "reminders/reminders_layout.h"
 
 long ScanReminders(DATABASE* database, const struct tm* now, const ReminderFiredCallback& onFired,
-                   EarliestOccasion* next) {
+                   EarliestOccasion* next, int timeFormat) {
     if (!HoldsReminderRecords(database)) return -1;
     long selected = database->Query(nullptr, QUERY_NEW);
     if (selected <= 0) return selected;
@@ -26,7 +26,7 @@ long ScanReminders(DATABASE* database, const struct tm* now, const ReminderFired
 
         TerminateReminderMessage(&reminder);
         char dateLine[REMINDER_TEXT_SIZE];
-        FormatDateTimeString(&reminder, now, dateLine);
+        FormatDateTimeString(&reminder, now, dateLine, timeFormat);
         onFired(number, reminder, dateLine);
         ++fired;
     }

@@ -31,17 +31,18 @@ int IndexOf(const char* const* table, int count, int first, const char* name) {
     return -1;
 }
 
-// Only 1, 2 and 3 take their own suffix: 21 reads "21th", 22 "22th".
+}  // namespace
+
 const char* OrdinalSuffix(int n) {
-    switch (n) {
+    const int lastTwo = (n < 0 ? -n : n) % 100;
+    if (lastTwo >= 11 && lastTwo <= 13) return "th";
+    switch (lastTwo % 10) {
         case 1: return "st";
         case 2: return "nd";
         case 3: return "rd";
         default: return "th";
     }
 }
-
-}  // namespace
 
 int ConvertIntToDay(int day, char* out) { return CopyName(NameAt(kDays, 7, 0, day), out); }
 
@@ -87,7 +88,9 @@ void FormatFrequencyString(const REMINDER_DATA* record, char* out) {
     }
 }
 
-int FormatTimeString(const REMINDER_DATA* record, char* out) {
+int FormatTimeString(const REMINDER_DATA* record, char* out, int timeFormat) {
+    if (timeFormat == TIME_FORMAT_24)
+        return std::snprintf(out, REMINDER_TEXT_SIZE, "%02d:%02d", record->Hour, record->Minute);
     int hour = record->Hour;
     const char* suffix = hour <= 11 ? "AM" : "PM";
     if (hour > 11) hour -= 12;
@@ -99,13 +102,14 @@ int FormatTimeString(const REMINDER_DATA* record, char* out) {
 #pragma GCC diagnostic pop
 }
 
-void FormatDateTimeString(const REMINDER_DATA* record, const struct tm* now, char* out) {
+void FormatDateTimeString(const REMINDER_DATA* record, const struct tm* now, char* out,
+                          int timeFormat) {
     // A broken-down time from the C library always names a day and a month; "???"
     // stands in for the names of one that does not.
     const char* day = NameAt(kDays, 7, 0, now->tm_wday);
     const char* month = NameAt(months, 12, 0, now->tm_mon);
     char time[REMINDER_TEXT_SIZE];
-    int timeLength = FormatTimeString(record, time);
+    int timeLength = FormatTimeString(record, time, timeFormat);
     std::snprintf(out, REMINDER_TEXT_SIZE, "%s %s %d, %ld %.*s", day ? day : "???",
                   month ? month : "???", now->tm_mday, static_cast<long>(now->tm_year) + 1900,
                   timeLength, time);

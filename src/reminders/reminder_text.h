@@ -27,13 +27,22 @@ int ConvertIntToDayFrequency(int day, char* out);
 // outside 0..6.
 void FormatFrequencyString(const REMINDER_DATA* record, char* out);
 
-// The reminder's time on the 12-hour clock: "9:30 AM", "12:05 AM", "11:59 PM".
-// Returns the text's length.
-int FormatTimeString(const REMINDER_DATA* record, char* out);
+// The clocks a time of day is shown on (the "TimeFormat" setting).
+constexpr int TIME_FORMAT_12 = 12;  // "9:30 AM", "12:05 AM", "11:59 PM"
+constexpr int TIME_FORMAT_24 = 24;  // "09:30", "00:05", "23:59"
+
+// The reminder's time on the given clock; any format other than TIME_FORMAT_24 is the
+// 12-hour clock. Returns the text's length.
+int FormatTimeString(const REMINDER_DATA* record, char* out, int timeFormat = TIME_FORMAT_12);
 
 // The alert's date line: the calendar date of now and the reminder's own time,
-// "Tue Mar 7, 2000 9:30 AM".
-void FormatDateTimeString(const REMINDER_DATA* record, const struct tm* now, char* out);
+// "Tue Mar 7, 2000 9:30 AM" (or "Tue Mar 7, 2000 09:30" on the 24-hour clock).
+void FormatDateTimeString(const REMINDER_DATA* record, const struct tm* now, char* out,
+                          int timeFormat = TIME_FORMAT_12);
+
+// The English ordinal suffix of a day number: "st" for 1, 21 and 31, "nd" for 2 and 22,
+// "rd" for 3 and 23, "th" for the rest (11, 12 and 13 included).
+const char* OrdinalSuffix(int n);
 
 // The list icon: 0 a one-time reminder still to come, 1 one that has fired, 2 recurring.
 int GetImageIndex(const REMINDER_DATA* record);

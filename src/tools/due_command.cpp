@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "reminders/reminder_scan.h"
+#include "reminders/time_format.h"
 #include "tools/argument_values.h"
 #include "tools/command.h"
 #include "tools/home_reminders.h"
@@ -48,7 +49,8 @@ int RunDue(const Command& command, const CommandLine& line) {
     long fired = ScanReminders(
         &database, &now, [](long record, const REMINDER_DATA& reminder, const char* dateLine) {
             std::printf("%ld\t%s\t%s\n", record, EscapedText(reminder.Message).c_str(), dateLine);
-        });
+        },
+        nullptr, ReadTimeFormat(SettingsBeside(file).c_str()));
     if (fired < 0) return StoreError(&database);
     return EXIT_OK;
 }

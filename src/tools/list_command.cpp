@@ -3,6 +3,7 @@
 
 #include "reminders/reminder_message.h"
 #include "reminders/reminder_text.h"
+#include "reminders/time_format.h"
 #include "tools/command.h"
 #include "tools/home_reminders.h"
 #include "tools/tool_output.h"
@@ -15,6 +16,8 @@ int RunList(const Command&, const CommandLine& line) {
     if (!FindRemindersFile(line, 1, &file) || !OpenReminders(&database, file)) {
         return EXIT_STORE_ERROR;
     }
+    // Times on the clock the settings beside the file ask for.
+    const int timeFormat = ReadTimeFormat(SettingsBeside(file).c_str());
     DATABASE_HEADER header;
     database.GetHeaderInfo(&header);
     for (long record = 0; record < header.NumberOfRecords; ++record) {
@@ -24,7 +27,7 @@ int RunList(const Command&, const CommandLine& line) {
         char frequency[REMINDER_TEXT_SIZE] = "";
         char time[REMINDER_TEXT_SIZE] = "";
         FormatFrequencyString(&reminder, frequency);
-        FormatTimeString(&reminder, time);
+        FormatTimeString(&reminder, time, timeFormat);
         std::printf("%ld\t%d\t%s\t%s\t%s\n", record, GetImageIndex(&reminder),
                     EscapedText(reminder.Message).c_str(), frequency, time);
     }
@@ -39,7 +42,8 @@ const Command kListCommand = {
     "Prints the present reminders of FILE (without FILE: your own, in Tocsinet's home\n"
     "directory) in record-number order, one line each, the fields\n"
     "tab-separated: record number, icon (0 one-time to come, 1 one-time fired,\n"
-    "2 recurring), message, frequency, time. Control characters and backslashes in a\n"
+    "2 recurring), message, frequency, time (on the 24-hour clock when TimeFormat=24\n"
+    "in the Tocsinet.ini beside FILE). Control characters and backslashes in a\n"
     "message are written escaped: \\t, \\n, \\r, \\\\, and \\xNN for each byte of others.\n",
     {},
     0,

@@ -1,5 +1,6 @@
 #include "util/drawing_helpers.h"
 
+#include "util/product_identity.h"
 #include "platform/alert.h"
 #include "platform/window.h"
 #include "util/colors.h"
@@ -106,14 +107,27 @@ int GetHomeDir(char* out, size_t size) {
     return FindHomeDir(out, size) == HOME_FOUND ? 0 : -1;
 }
 
+namespace {
+
+// Scripted runs (the end-to-end tests) set TOCSINET_MESSAGES_TO_STDERR: the text goes
+// to standard error instead of an alert nobody could press.
+bool MessagesToStandardError(const char* text) {
+    if (!qEnvironmentVariableIsSet("TOCSINET_MESSAGES_TO_STDERR")) return false;
+    std::fprintf(stderr, "%s\n", text);
+    return true;
+}
+
+}  // namespace
+
 int MessageBox(const char* text) {
-    // Scripted runs (the end-to-end tests) set TOCSINET_MESSAGES_TO_STDERR: the text goes
-    // to standard error instead of an alert nobody could press.
-    if (qEnvironmentVariableIsSet("TOCSINET_MESSAGES_TO_STDERR")) {
-        std::fprintf(stderr, "%s\n", text);
-        return 0;
-    }
-    return platform::Alert(QString::fromUtf8(text), {"Ok"});
+    if (MessagesToStandardError(text)) return 0;
+    return platform::Alert(QString::fromUtf8(text), {"Ok"}, QString::fromUtf8(PRODUCT_NAME));
+}
+
+bool AskYesNo(const char* text) {
+    if (MessagesToStandardError(text)) return false;
+    return platform::Alert(QString::fromUtf8(text), {"Yes", "No"},
+                           QString::fromUtf8(PRODUCT_NAME)) == 0;
 }
 
 QColor ToQColor(const rgb_color& color) {

@@ -59,10 +59,15 @@ platform::Window* GetAppWindow(const char* title);
 // 0, or -1 with out empty when the directory cannot be found or does not fit in size bytes.
 int GetHomeDir(char* out, size_t size);
 
-// An information alert with text and one "Ok" button; returns when the user presses it,
-// with the button's index, 0 (-1 when it ended without being pressed). With TOCSINET_MESSAGES_TO_STDERR set in the environment
-// the text is written to standard error instead and 0 returned at once.
+// An information alert titled with the product's name, with text and one "Ok" button;
+// returns when the user presses it, with the button's index, 0 (-1 when it ended without
+// being pressed). With TOCSINET_MESSAGES_TO_STDERR set in the environment the text is
+// written to standard error instead and 0 returned at once.
 int MessageBox(const char* text);
+// The same alert with "Yes" and "No", "No" the default (Enter and Escape); true only
+// when "Yes" was pressed. With TOCSINET_MESSAGES_TO_STDERR set the text goes to standard
+// error and the answer is "No".
+bool AskYesNo(const char* text);
 
 // The same colour for Qt.
 QColor ToQColor(const rgb_color& color);

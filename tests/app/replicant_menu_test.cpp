@@ -267,7 +267,7 @@ TEST_F(ReplicantMenuTest, ExitAnsweredYesClosesTheEditorAndThenRemovesTheItem) {
 // the editor closes, and only then does the item go; nothing is written.
 TEST_F(ReplicantMenuTest, ExitWhileTheEditorHasADialogOpenCancelsItFirst) {
     EXPECT_TRUE(ExitWhileUp(ReminderListWindow::MSG_REMINDER_ADD, []() -> QWidget* {
-        platform::Window* dialog = platform::Window::FindByTitle("Add an reminder");
+        platform::Window* dialog = platform::Window::FindByTitle("Add a reminder");
         if (!dialog || !dialog->isVisible()) return nullptr;
         if (auto* message = dialog->findChild<QLineEdit*>()) message->setText("never stored");
         return dialog;

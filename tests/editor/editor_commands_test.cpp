@@ -175,17 +175,33 @@ TEST_F(EditorCommandsTest, IncrYearsTurnsTheFiredReminderGreenOnceTheDialogClose
     EXPECT_EQ(moved.LastDayDone, 0);
 }
 
-TEST_F(EditorCommandsTest, HelpOpensThePageBesideTheProgram) {
-    UrlOpener opener;
-    Command(ReminderListWindow::MSG_HELP);  // no page there yet: nothing opens, nothing is said
-    EXPECT_TRUE(opener.opened.isEmpty());
-
+TEST_F(EditorCommandsTest, HelpOpensThePageBesideTheProgramOrSaysWhereItIs) {
+    {
+        UrlOpener opener;
+        editor_test::AlertAnswerer answerer;
+        Command(ReminderListWindow::MSG_HELP);  // no page there yet
+        EXPECT_TRUE(opener.opened.isEmpty());
+        EXPECT_EQ(answerer.texts, QStringList{"The help page " + help_ + " is missing."});
+    }
     ASSERT_TRUE(QDir(home_.path()).mkdir(QStringLiteral("help")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TOCSINET_SOURCE_DIR "/resources/help/Tocsinet.html"),
                             home_.filePath(QStringLiteral("help/Tocsinet.html"))));
+    {
+        UrlOpener opener;
+        editor_test::AlertAnswerer answerer;
+        Command(ReminderListWindow::MSG_HELP);
+        ASSERT_EQ(opener.opened.size(), 1);
+        EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(home_.filePath(QStringLiteral("help/Tocsinet.html"))));
+        EXPECT_TRUE(answerer.texts.isEmpty());
+    }
+    // No browser: no program on the path can open the page.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", home_.path().toUtf8());
+    editor_test::AlertAnswerer answerer;
     Command(ReminderListWindow::MSG_HELP);
-    ASSERT_EQ(opener.opened.size(), 1);
-    EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(home_.filePath(QStringLiteral("help/Tocsinet.html"))));
+    qputenv("PATH", path);
+    EXPECT_EQ(answerer.texts, QStringList{"The help page could not be opened in a web browser. It is the file " +
+                                          help_ + "."});
 }
 
 // The help page stands on its own: every link inside it leads to a part of it, and it

@@ -115,14 +115,14 @@ TEST_F(EditorEndToEndTest, AddEditSortAndDeleteReachTheRemindersFile) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     EXPECT_EQ(List()->CountItems(), 0);
 
-    WithDialog("Add an reminder", [](QWidget* dialog) {
+    WithDialog("Add a reminder", [](QWidget* dialog) {
         QTest::keyClicks(MessageBox(dialog), "Stand-up");
         QTest::mouseClick(Labelled(dialog, "Every day"), Qt::LeftButton);
         TypeInto(dialog->findChild<TimeControl*>()->findChild<QLineEdit*>(), "9:30 am");
         PressOk(dialog);
     }, [this] { Click("Add"); });
 
-    WithDialog("Add an reminder", [](QWidget* dialog) {
+    WithDialog("Add a reminder", [](QWidget* dialog) {
         QTest::keyClicks(MessageBox(dialog), "Dentist");
         const auto date = dialog->findChild<DateControl*>()->findChildren<QLineEdit*>();
         TypeInto(date[0], "3");
@@ -132,7 +132,7 @@ TEST_F(EditorEndToEndTest, AddEditSortAndDeleteReachTheRemindersFile) {
         QTest::keyClick(date[2], Qt::Key_Return);  // Enter is "Ok"
     }, [this] { Click("Add"); });
 
-    WithDialog("Add an reminder", [](QWidget* dialog) {
+    WithDialog("Add a reminder", [](QWidget* dialog) {
         QTest::keyClicks(MessageBox(dialog), "Rent");
         QTest::mouseClick(Labelled(dialog, "Day of month"), Qt::LeftButton);
         ProcessPending();  // the radio button's message enables the day box
@@ -141,7 +141,7 @@ TEST_F(EditorEndToEndTest, AddEditSortAndDeleteReachTheRemindersFile) {
         PressOk(dialog);
     }, [this] { Click("Add"); });
 
-    WithDialog("Add an reminder", [](QWidget* dialog) {
+    WithDialog("Add a reminder", [](QWidget* dialog) {
         QTest::keyClicks(MessageBox(dialog), "Never");
         QTest::mouseClick(dialog->findChild<QPushButton*>("cancel button"), Qt::LeftButton);
     }, [this] { Click("Add"); });
@@ -166,8 +166,15 @@ TEST_F(EditorEndToEndTest, AddEditSortAndDeleteReachTheRemindersFile) {
     EXPECT_EQ(Messages(), QStringList({"Dentist", "Rent", "Stand-up"})) << "the edited row keeps its place";
 
     ClickRow("Dentist");
-    Click("Delete");
-    ProcessPending();
+    {
+        editor_test::AlertAnswerer answerer;  // "Yes"
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        QTest::keyClick(List(), Qt::Key_Delete);
+        ASSERT_TRUE(WaitUntil([&] { return !answerer.texts.isEmpty(); }));
+        ProcessPending();
+        EXPECT_EQ(answerer.texts, QStringList{"Delete 1 reminder?"});
+    }
     EXPECT_EQ(Messages(), QStringList({"Rent", "Stand-up"}));
 
     editor->close();

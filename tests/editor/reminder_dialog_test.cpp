@@ -95,12 +95,12 @@ public:  // the case tables below drive the dialog through these
 };
 
 TEST_F(ReminderDialogTest, LaysItsControlsOutFromTheFontHeight) {
-    Open(Reminder(0, "", 0, 0), "Add an reminder");
+    Open(Reminder(0, "", 0, 0), "Add a reminder");
     const double FH = GetFontHeight(platform::BoldFont());
     const QFontMetrics metrics = dialog->findChild<QWidget*>("top view")->fontMetrics();
     const double W = metrics.horizontalAdvance("Every weekday") + 20;
 
-    EXPECT_EQ(dialog->windowTitle(), "Add an reminder");
+    EXPECT_EQ(dialog->windowTitle(), "Add a reminder");
     EXPECT_EQ(dialog->height(), Px(19 * FH) + 1);
     EXPECT_GE(dialog->width(), 251);
     const int right = dialog->width() - 11;  // 240 unless the box's controls need more
@@ -161,7 +161,7 @@ TEST_F(ReminderDialogTest, LaysItsControlsOutFromTheFontHeight) {
 }
 
 TEST_F(ReminderDialogTest, ANewReminderStartsOnTodaysDateAndTheCurrentTime) {
-    Open(Reminder(0, "", 0, 0), "Add an reminder");
+    Open(Reminder(0, "", 0, 0), "Add a reminder");
     EXPECT_EQ(MessageBox()->text(), "");
     EXPECT_EQ(Checked(), "Specific date");
     EXPECT_EQ(Enabled(), "D--");
@@ -369,8 +369,8 @@ TEST_F(ReminderDialogTest, TheMessageBoxHoldsWhatTheRecordCanWithoutCuttingAChar
 }
 
 TEST_F(ReminderDialogTest, RunsModallyEnterAcceptsAndCancelAfterARejectionStoresNothing) {
-    Open(Reminder(0, "", 0, 0), "Add an reminder");
-    editor_test::WhenWindowUp("Add an reminder", [this](QWidget*) {
+    Open(Reminder(0, "", 0, 0), "Add a reminder");
+    editor_test::WhenWindowUp("Add a reminder", [this](QWidget*) {
         MessageBox()->setText("Stand-up");
         Choose("Every day");
         TimeBox()->setText("9:30 AM");
@@ -383,11 +383,11 @@ TEST_F(ReminderDialogTest, RunsModallyEnterAcceptsAndCancelAfterARejectionStores
     EXPECT_EQ(record.Minute, 30);
     ASSERT_TRUE(WaitUntil([this] { return dialog.isNull(); })) << "the dialog destroys itself";
 
-    Open(Reminder(0, "", 0, 0), "Add an reminder");
+    Open(Reminder(0, "", 0, 0), "Add a reminder");
     AlertAnswerer answerer([this](const QString&) {
         dialog->findChild<QPushButton*>("cancel button")->click();
     });
-    editor_test::WhenWindowUp("Add an reminder", [this](QWidget*) {
+    editor_test::WhenWindowUp("Add a reminder", [this](QWidget*) {
         dialog->findChild<QPushButton*>("Ok button")->click();  // with an empty message
     });
     EXPECT_EQ(dialog->DoModal(), DIALOG_CANCEL);

@@ -205,7 +205,7 @@ TEST_F(ReminderListWindowTest, ListsTheLiveRecordsInRecordOrderWithTheirIcons) {
     EXPECT_EQ(Numbers(), (std::vector<int>{0, 1, 3}));
     EXPECT_TRUE(Shows(0, "Dentist", "Mar 7th, 2000", "9:30 AM"));
     EXPECT_TRUE(Shows(1, "Fired", "Jan 2nd, 2001", "12:00 PM"));
-    EXPECT_TRUE(Shows(2, "Rent", "Every 22th", "12:05 AM"));
+    EXPECT_TRUE(Shows(2, "Rent", "Every 22nd", "12:05 AM"));
     EXPECT_EQ(IconOf(0), 0);
     EXPECT_EQ(IconOf(1), 1);
     EXPECT_EQ(IconOf(2), 2);
@@ -234,9 +234,9 @@ TEST_F(ReminderListWindowTest, EditAndDeleteNeedASelection) {
     struct Case {
         uint32_t what;
         const char* alert;
-    } cases[] = {{ReminderListWindow::MSG_REMINDER_EDIT, "You must select an reminder to edit!"},
-                 {ReminderListWindow::MSG_LIST_INVOKED, "You must select an reminder to edit!"},
-                 {ReminderListWindow::MSG_REMINDER_DELETE, "You must select an reminder to delete!"}};
+    } cases[] = {{ReminderListWindow::MSG_REMINDER_EDIT, "You must select a reminder to edit!"},
+                 {ReminderListWindow::MSG_LIST_INVOKED, "You must select a reminder to edit!"},
+                 {ReminderListWindow::MSG_REMINDER_DELETE, "You must select a reminder to delete!"}};
     for (const Case& c : cases) {
         AlertAnswerer answerer;
         Post(c.what);
@@ -254,7 +254,7 @@ TEST_F(ReminderListWindowTest, AddAppendsTheRecordAndItsRowLastEvenWhenSorted) {
     EXPECT_EQ(Numbers(), (std::vector<int>{1, 0}));
 
     QPoint dialogCorner;
-    WhenDialogUp("Add an reminder", [&](QWidget* dialog) {
+    WhenDialogUp("Add a reminder", [&](QWidget* dialog) {
         dialogCorner = dialog->geometry().topLeft();
         MessageOf(dialog)->setText("Middle");
         ChooseIn(dialog, "Day of week");
@@ -274,7 +274,7 @@ TEST_F(ReminderListWindowTest, AddAppendsTheRecordAndItsRowLastEvenWhenSorted) {
     EXPECT_EQ(stored.Day + stored.Month + stored.Year + stored.Second + stored.LastDayDone, 0)
         << "a new reminder starts from zeros";
 
-    WhenDialogUp("Add an reminder", [](QWidget* dialog) { MessageOf(dialog)->setText("Nope"); }, false);
+    WhenDialogUp("Add a reminder", [](QWidget* dialog) { MessageOf(dialog)->setText("Nope"); }, false);
     Post(ReminderListWindow::MSG_REMINDER_ADD);
     EXPECT_EQ(List()->CountItems(), 3);
     EXPECT_EQ(file.Database()->GetNumberOfActiveRecords(), 3);
@@ -355,33 +355,65 @@ TEST_F(ReminderListWindowTest, EditOfAVanishedRecordTellsTheUserAndReadsTheListA
     EXPECT_EQ(Stored(2).Hour, 9);
 }
 
-TEST_F(ReminderListWindowTest, DeleteRemovesEverySelectedRecordWithoutAQuestion) {
-    for (const char* m : {"a", "b", "c", "d"}) file.Add(Reminder(FREQ_DAILY, m, 7, 0));
-    Open();
-    Select({3, 0, 2});
-    AlertAnswerer answerer;
-    QTest::mouseClick(Button("Delete"), Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return List()->CountItems() == 1; }));
-    EXPECT_TRUE(answerer.texts.isEmpty());
-    EXPECT_EQ(Numbers(), (std::vector<int>{1}));
-    REMINDER_DATA record;
-    for (long n : {0, 2, 3}) EXPECT_FALSE(file.Read(n, &record)) << n;
-    EXPECT_TRUE(file.Read(1, &record));
+TEST_F(ReminderListWindowTest, DeleteAsksFirstAndTheDeleteKeyDoesTheSame) {
+    const struct {
+        bool key;  // the Delete key on the list, else the button
+        bool yes;  // the answer, else the default ("No")
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    long base = 0;  // each case adds four records after those of the cases before
+    for (const auto& c : cases) {
+        for (const char* m : {"a", "b", "c", "d"}) file.Add(Reminder(FREQ_DAILY, m, 7, 0));
+        Open();
+        Select({3, 0, 2});
+        AlertAnswerer answerer;
+        answerer.pressDefault = !c.yes;
+        if (c.key) {
+            List()->setFocus();
+            QTest::keyClick(List(), Qt::Key_Delete);
+        } else {
+            QTest::mouseClick(Button("Delete"), Qt::LeftButton);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !answerer.texts.isEmpty(); })) << c.key;
+        ProcessPending();
+        EXPECT_EQ(answerer.texts, QStringList{"Delete 3 reminders?"});
+        EXPECT_EQ(answerer.defaults, QStringList{"No"});
+        const int b = static_cast<int>(base);
+        const std::vector<int> left =
+            c.yes ? std::vector<int>{b + 1} : std::vector<int>{b, b + 1, b + 2, b + 3};
+        EXPECT_EQ(Numbers(), left);
+        REMINDER_DATA record;
+        for (long n : {base, base + 2, base + 3}) EXPECT_EQ(file.Read(n, &record), !c.yes) << n;
+        EXPECT_TRUE(file.Read(base + 1, &record));
+        editor->Quit();
+        ProcessPending();
+        for (long n = base; n < base + 4; ++n) file.Database()->Delete(n);
+        base += 4;
+    }
 }
 
-TEST_F(ReminderListWindowTest, AnAddThatCannotBeStoredIsReportedAndShowsNoRow) {
+TEST_F(ReminderListWindowTest, OneReminderIsAskedAboutInTheSingular) {
+    file.Add(Reminder(FREQ_DAILY, "a", 7, 0));
+    Open();
+    Select({0});
+    AlertAnswerer answerer;
+    Post(ReminderListWindow::MSG_REMINDER_DELETE);
+    EXPECT_EQ(answerer.texts, QStringList{"Delete 1 reminder?"});
+    EXPECT_EQ(List()->CountItems(), 0);
+}
+
+TEST_F(ReminderListWindowTest, AMissingRemindersFileIsReportedBeforeTheAddDialogOpens) {
     DATABASE missing("/nonexistent/Tocsinet.db");
     editor = new RecordingEditor(&missing, true);
     EXPECT_EQ(List()->CountItems(), 0);
-    WhenDialogUp("Add an reminder", [](QWidget* dialog) {
-        MessageOf(dialog)->setText("Lost");
-        ChooseIn(dialog, "Every day");
+    bool dialogCame = false;
+    AlertAnswerer answerer([&](const QString&) {
+        dialogCame = platform::Window::FindByTitle("Add a reminder") != nullptr;
     });
-    AlertAnswerer answerer;
     Post(ReminderListWindow::MSG_REMINDER_ADD);
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_TRUE(answerer.texts[0].startsWith("The reminders file could not be changed"))
         << answerer.texts[0].toStdString();
+    EXPECT_FALSE(dialogCame);
     EXPECT_EQ(List()->CountItems(), 0);
     editor->Quit();
     ProcessPending();

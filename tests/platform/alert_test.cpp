@@ -27,7 +27,7 @@ struct Seen {
 
 // Runs Alert, and once it is up records it and lets act press a button.
 int RunAlert(const QString& text, const QStringList& buttons, Seen* seen,
-             const std::function<void(QMessageBox*)>& act) {
+             const std::function<void(QMessageBox*)>& act, const QString& title = QString()) {
     QTimer::singleShot(0, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
@@ -42,7 +42,7 @@ int RunAlert(const QString& text, const QStringList& buttons, Seen* seen,
         if (box->defaultButton()) seen->defaultButton = box->defaultButton()->text();
         act(box);
     });
-    return platform::Alert(text, buttons);
+    return platform::Alert(text, buttons, title);
 }
 
 class AlertTest : public test_support::GuiTest {};
@@ -54,9 +54,9 @@ TEST_F(AlertTest, ShowsAnInformationAlertAndReturnsThePressedButton) {
                               [pressed](QMessageBox* box) {
                                   for (QAbstractButton* b : box->buttons())
                                       if (b->text() == (pressed ? "No" : "Yes")) b->click();
-                              });
+                              }, "Tocsinet");
         EXPECT_EQ(result, pressed);
-        EXPECT_EQ(seen.title, "");
+        EXPECT_EQ(seen.title, "Tocsinet");
         EXPECT_EQ(seen.text, "Are you sure you want to exit?");
         EXPECT_EQ(seen.icon, QMessageBox::Information);
         EXPECT_TRUE(seen.modal);
@@ -66,14 +66,20 @@ TEST_F(AlertTest, ShowsAnInformationAlertAndReturnsThePressedButton) {
     }
 }
 
-TEST_F(AlertTest, EscapePressesTheOnlyButton) {
-    Seen seen;
-    int result = RunAlert("Tocsinet is already running!", {"Ok"}, &seen, [](QMessageBox* box) {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(box, &escape);
-    });
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(seen.buttons, QStringList{"Ok"});
+TEST_F(AlertTest, EscapePressesTheDefaultButton) {
+    const struct {
+        QStringList buttons;
+        int pressed;
+    } cases[] = {{{"Ok"}, 0}, {{"Yes", "No"}, 1}};
+    for (const auto& c : cases) {
+        Seen seen;
+        int result = RunAlert("Delete 1 reminder?", c.buttons, &seen, [](QMessageBox* box) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+        });
+        EXPECT_EQ(result, c.pressed) << c.buttons.join(",").toStdString();
+        EXPECT_EQ(seen.title, "") << "no title asked for, none set";
+    }
 }
 
 TEST_F(AlertTest, EndedWithoutAButtonIsNoAnswer) {

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,18 +44,24 @@ protected:
     }
     void TearDown() override { platform::SetPrinterFactory(nullptr); }
 
-    // Prints one page of the store's current result set; dated 7 March 2000 unless today.
-    void Print(bool today = false) {
+    // Prints the store's current result set page by page, as the editor does; dated
+    // 7 March 2000 unless today. page_ and text_ are page 1, pages_ their number.
+    void Print(bool today = false, int timeFormat = 12) {
         platform::PrintJob job(QStringLiteral("Tocsinet"));
         ASSERT_TRUE(job.BeginJob());
         printable_ = job.PrintableRect();
-        PrinterView view(printable_, file_.Database());
+        PrinterView view(printable_, file_.Database(), timeFormat);
         DatedPage dated(view);
         platform::Printable& page = today ? static_cast<platform::Printable&>(view) : dated;
-        job.DrawView(page, view.Bounds(), QPoint(0, 0));
-        job.SpoolPage();
+        int drawn = 0;
+        do {
+            view.SetPage(++drawn);
+            job.DrawView(page, view.Bounds(), QPoint(0, 0));
+            job.SpoolPage();
+        } while (view.MoreRows() && drawn < 1000);
         ASSERT_TRUE(job.CommitJob());
-        ASSERT_EQ(pdf_page::PageCount(pdf_), 1);
+        pages_ = pdf_page::PageCount(pdf_);
+        ASSERT_EQ(pages_, drawn);
         page_ = pdf_page::Render(pdf_, file_.FilePath("list"));
         ASSERT_FALSE(page_.isNull());
         text_ = pdf_page::LayoutText(pdf_);
@@ -93,6 +100,7 @@ protected:
     QRect printable_;
     QImage page_;
     QString text_;
+    int pages_ = 0;
     int rules_[4] = {};
     float fontHeight_ = 0;
     int tableTop_ = 0;
@@ -178,35 +186,62 @@ TEST_F(PrinterViewTest, RowsAreTheStoresCurrentResultSet) {
     EXPECT_FALSE(text_.contains(QStringLiteral("Dentist")));
 }
 
-TEST_F(PrinterViewTest, ALongMessageIsCutAtItsColumnsRule) {
-    // Frequency 0 has no "What day?" text, so its cell shows whatever spills into it.
+TEST_F(PrinterViewTest, ALongMessageEndsInAnEllipsisBeforeItsColumnsRule) {
+    // Frequency 0 has no "What day?" text, so its cell would show whatever spilled into it.
     file_.Add(Reminder(0, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 0, 0));
     file_.Database()->Query(nullptr, QUERY_NEW);
     Print();
     MeasureTable();
     const QRect row(QPoint(rules_[0] + 1, headerBottom_ + 1), QPoint(rules_[1] - 1, RowsEnd(1) - 1));
-    EXPECT_GT(pixels::CountDark(page_, row.adjusted(row.width() - 10, 0, 0, 0)), 0);
+    EXPECT_GT(pixels::CountDark(page_, row.adjusted(row.width() - 20, 0, 0, 0)), 0);
     const QRect second(QPoint(rules_[1] + 1, headerBottom_ + 1), QPoint(rules_[2] - 1, RowsEnd(1) - 1));
     EXPECT_EQ(pixels::CountDark(page_, second), 0);
-    EXPECT_EQ(LineWith("AM").substr(LineWith("AM").size() - 8), "12:00 AM");
+    const std::string line = LineWith("WWW");
+    EXPECT_NE(line.find("W\xe2\x80\xa6"), std::string::npos) << line;  // "W…"
+    EXPECT_EQ(line.substr(line.size() - 8), "12:00 AM");
 }
 
-TEST_F(PrinterViewTest, ManyRemindersStillMakeOnePageUnderAnIntactFooter) {
-    for (int i = 0; i < 80; i++) {
-        const std::string message = "Reminder number " + std::to_string(i);
+TEST_F(PrinterViewTest, EveryReminderIsPrintedOnceOnAsManyFullPagesAsNeeded) {
+    const int count = 100;
+    for (int i = 0; i < count; i++) {
+        const std::string message = "Reminder number " + std::to_string(i) + " end";
         file_.Add(Reminder(FREQ_DAILY, message.c_str(), 8, i % 60));
     }
     file_.Database()->Query(nullptr, QUERY_NEW);
-    Print();  // asserts one page
-    EXPECT_TRUE(text_.contains(QStringLiteral("Reminder number 0 ")));
-    EXPECT_EQ(LineWith("version"), "Tocsinet, version 1.1b www.quillfen.example March 07, 2000");
-    // Rows run on to the footer band, which covers them: the rules reach it, nothing
-    // is drawn below the printable area.
+    Print();
+    ASSERT_GE(pages_, 2);
     MeasureTable();
-    EXPECT_EQ(pixels::CountDark(page_, QRect(rules_[1], printable_.bottom() - 30, 1, 12)), 12);
-    EXPECT_EQ(pixels::CountDark(page_, QRect(printable_.left(), printable_.bottom() + 1,
-                                             printable_.width(), 8)),
-              0);
+    std::vector<int> seen(count, 0);
+    int firstPageRows = 0;
+    for (int page = 1; page <= pages_; ++page) {
+        text_ = pdf_page::LayoutText(pdf_, page);
+        EXPECT_EQ(LineWith("Page"), "Tocsinet Page " + std::to_string(page));
+        EXPECT_EQ(LineWith("What day?"), "Reminder What day? Time");
+        EXPECT_EQ(LineWith("version"), "Tocsinet, version 1.1b www.quillfen.example March 07, 2000");
+        int rows = 0;
+        for (int i = 0; i < count; i++)
+            if (text_.contains(QStringLiteral("Reminder number %1 end").arg(i))) ++seen[i], ++rows;
+        if (page == 1) firstPageRows = rows;
+        // The line closing the page's rows is whole and above the footer band.
+        const QImage image = pdf_page::Render(pdf_, file_.FilePath("page"), page);
+        const int end = RowsEnd(rows);
+        EXPECT_LE(end, printable_.bottom() - 18) << page;
+        EXPECT_EQ(pixels::CountDark(image, QRect(rules_[0], end, rules_[3] - rules_[0] + 1, 1)),
+                  rules_[3] - rules_[0] + 1)
+            << page;
+        EXPECT_EQ(pixels::CountDark(image, QRect(printable_.left(), printable_.bottom() - 18, 1, 19)), 19);
+    }
+    for (int i = 0; i < count; i++) EXPECT_EQ(seen[i], 1) << i;
+    // Every page but the last is full, and a further row would reach the footer band.
+    EXPECT_GE(RowsEnd(firstPageRows + 1), printable_.bottom() - 18);
+    EXPECT_EQ(pages_, (count + firstPageRows - 1) / firstPageRows);
+}
+
+TEST_F(PrinterViewTest, TimesFollowTheTwentyFourHourSetting) {
+    file_.Add(Reminder(FREQ_DAILY, "Walk", 15, 5));
+    file_.Database()->Query(nullptr, QUERY_NEW);
+    Print(false, 24);
+    EXPECT_EQ(LineWith("Walk"), "Walk Everyday 15:05");
 }
 
 TEST_F(PrinterViewTest, FooterCarriesTodaysDate) {

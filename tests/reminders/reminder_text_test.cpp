@@ -65,9 +65,17 @@ TEST(ReminderText, FrequencyText) {
         {FREQ_MONTHLY, 0, 0, 0, 2, "Every 2nd"},
         {FREQ_MONTHLY, 0, 0, 0, 3, "Every 3rd"},
         {FREQ_MONTHLY, 0, 0, 0, 15, "Every 15th"},
-        {FREQ_MONTHLY, 0, 0, 0, 21, "Every 21th"},
-        {FREQ_MONTHLY, 0, 0, 0, 22, "Every 22th"},
-        {FREQ_MONTHLY, 0, 0, 0, 31, "Every 31th"},
+        {FREQ_MONTHLY, 0, 0, 0, 4, "Every 4th"},
+        {FREQ_MONTHLY, 0, 0, 0, 11, "Every 11th"},
+        {FREQ_MONTHLY, 0, 0, 0, 12, "Every 12th"},
+        {FREQ_MONTHLY, 0, 0, 0, 13, "Every 13th"},
+        {FREQ_MONTHLY, 0, 0, 0, 21, "Every 21st"},
+        {FREQ_MONTHLY, 0, 0, 0, 22, "Every 22nd"},
+        {FREQ_MONTHLY, 0, 0, 0, 23, "Every 23rd"},
+        {FREQ_MONTHLY, 0, 0, 0, 24, "Every 24th"},
+        {FREQ_MONTHLY, 0, 0, 0, 31, "Every 31st"},
+        {FREQ_DATE, 22, 2, 2024, 0, "Feb 22nd, 2024"},
+        {FREQ_DATE, 13, 2, 2024, 0, "Feb 13th, 2024"},
         {FREQ_WEEKLY, 0, 0, 0, 1, "Mondays"},
         {FREQ_WEEKLY, 0, 0, 0, 0, "Sundays"},
         {FREQ_DAILY, 5, 5, 2000, 3, "Everyday"},
@@ -79,6 +87,9 @@ TEST(ReminderText, FrequencyText) {
         {FREQ_DATE, 0, 3, 2000, 0, "Mar 0th, 2000"},
         {FREQ_DATE, 127, 12, -32768, 0, "Dec 127th, -32768"},
         {FREQ_MONTHLY, 0, 0, 0, -128, "Every -128th"},
+        {FREQ_MONTHLY, 0, 0, 0, -1, "Every -1st"},
+        {FREQ_MONTHLY, 0, 0, 0, 101, "Every 101st"},
+        {FREQ_MONTHLY, 0, 0, 0, 111, "Every 111th"},
     };
     for (const FrequencyCase& c : cases) {
         REMINDER_DATA r = Reminder(c.frequency, 9, 30);
@@ -108,28 +119,36 @@ TEST(ReminderText, NoFrequencyTextForUnknownKindsAndBadWeekday) {
     }
 }
 
-TEST(ReminderText, TwelveHourTimeText) {
+TEST(ReminderText, TimeTextOnBothClocks) {
     struct Case {
         int hour, minute;
-        const char* text;
+        const char* text12;
+        const char* text24;
     };
     const Case cases[] = {
-        {0, 0, "12:00 AM"},
-        {0, 5, "12:05 AM"},
-        {9, 30, "9:30 AM"},
-        {11, 59, "11:59 AM"},
-        {12, 0, "12:00 PM"},
-        {13, 1, "1:01 PM"},
-        {23, 59, "11:59 PM"},
+        {0, 0, "12:00 AM", "00:00"},
+        {0, 5, "12:05 AM", "00:05"},
+        {9, 30, "9:30 AM", "09:30"},
+        {11, 59, "11:59 AM", "11:59"},
+        {12, 0, "12:00 PM", "12:00"},
+        {13, 1, "1:01 PM", "13:01"},
+        {23, 59, "11:59 PM", "23:59"},
         // Damaged fields stay inside the buffer.
-        {-128, -128, "-128:-128 AM"},
-        {127, 127, "115:127 PM"},
+        {-128, -128, "-128:-128 AM", "-128:-128"},
+        {127, 127, "115:127 PM", "127:127"},
     };
     for (const Case& c : cases) {
         REMINDER_DATA r = Reminder(FREQ_DAILY, c.hour, c.minute);
         char out[REMINDER_TEXT_SIZE];
-        EXPECT_EQ(FormatTimeString(&r, out), static_cast<int>(std::strlen(c.text)));
-        EXPECT_STREQ(out, c.text);
+        EXPECT_EQ(FormatTimeString(&r, out), static_cast<int>(std::strlen(c.text12)));
+        EXPECT_STREQ(out, c.text12);
+        EXPECT_EQ(FormatTimeString(&r, out, TIME_FORMAT_12), static_cast<int>(std::strlen(c.text12)));
+        EXPECT_STREQ(out, c.text12);
+        EXPECT_EQ(FormatTimeString(&r, out, TIME_FORMAT_24), static_cast<int>(std::strlen(c.text24)));
+        EXPECT_STREQ(out, c.text24);
+        // Any other setting is the 12-hour clock.
+        FormatTimeString(&r, out, 0);
+        EXPECT_STREQ(out, c.text12);
     }
 }
 
@@ -152,6 +171,11 @@ TEST(ReminderText, DateLineTakesTheDateOfNowAndTheTimeOfTheReminder) {
         FormatDateTimeString(&r, &now, out);
         EXPECT_STREQ(out, c.text);
     }
+    REMINDER_DATA r = Reminder(FREQ_DAILY, 21, 5);
+    struct tm now = Moment(2000, 3, 7, 21, 5);
+    char out[REMINDER_TEXT_SIZE];
+    FormatDateTimeString(&r, &now, out, TIME_FORMAT_24);
+    EXPECT_STREQ(out, "Tue Mar 7, 2000 21:05");
 }
 
 TEST(ReminderText, DateLineOfAnOutOfRangeMomentStaysInItsBuffer) {

@@ -39,7 +39,7 @@ TEST_F(ReminderCommandsTest, AddEveryFrequencyAndList) {
               "0\t2\tStand-up\tEveryday\t9:30 AM\n"
               "1\t0\tDentist\tMar 7th, 2000\t10:00 AM\n"
               "2\t2\tBins\tWednesdays\t8:00 AM\n"
-              "3\t2\tRent\tEvery 22th\t12:05 AM\n"
+              "3\t2\tRent\tEvery 22nd\t12:05 AM\n"
               "4\t2\tTimesheet\tWeekdays\t11:59 PM\n"
               "5\t2\t--church--\tSundays\t12:00 PM\n");
 

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -226,24 +227,48 @@ TEST_F(DrawingHelpersTest, GetHomeDirIsTheExecutablesDirectory) {
     EXPECT_STREQ(tooSmall, "");
 }
 
-TEST_F(DrawingHelpersTest, MessageBoxShowsOneOkButton) {
+// What the alert up now shows; presses the button labelled press.
+struct ShownAlert {
     QString text, title;
     QStringList buttons;
+    QString defaultButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
+};
+
+void AnswerAlert(ShownAlert* shown, const QString& press) {
+    QTimer::singleShot(0, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        text = box->text();
-        title = box->windowTitle();
-        icon = box->icon();
-        for (QAbstractButton* b : box->buttons()) buttons << b->text();
-        box->buttons().first()->click();
+        shown->text = box->text();
+        shown->title = box->windowTitle();
+        shown->icon = box->icon();
+        if (box->defaultButton()) shown->defaultButton = box->defaultButton()->text();
+        for (QAbstractButton* b : box->buttons()) shown->buttons << b->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == press) b->click();
     });
-    EXPECT_EQ(MessageBox("You must select an reminder to edit!"), 0);
-    EXPECT_EQ(text, "You must select an reminder to edit!");
-    EXPECT_EQ(title, "");
-    EXPECT_EQ(icon, QMessageBox::Information);
-    EXPECT_EQ(buttons, QStringList{"Ok"});
+}
+
+TEST_F(DrawingHelpersTest, MessageBoxShowsOneOkButtonUnderTheProductsName) {
+    ShownAlert shown;
+    AnswerAlert(&shown, "Ok");
+    EXPECT_EQ(MessageBox("You must select a reminder to edit!"), 0);
+    EXPECT_EQ(shown.text, "You must select a reminder to edit!");
+    EXPECT_EQ(shown.title, "Tocsinet") << "never the executable's name";
+    EXPECT_EQ(shown.icon, QMessageBox::Information);
+    EXPECT_EQ(shown.buttons, QStringList{"Ok"});
+}
+
+TEST_F(DrawingHelpersTest, AskYesNoIsYesOnlyWhenYesIsPressed) {
+    for (const char* press : {"Yes", "No"}) {
+        ShownAlert shown;
+        AnswerAlert(&shown, press);
+        EXPECT_EQ(AskYesNo("Delete 2 reminders?"), std::string(press) == "Yes");
+        EXPECT_EQ(shown.text, "Delete 2 reminders?");
+        EXPECT_EQ(shown.title, "Tocsinet");
+        EXPECT_EQ(shown.buttons, QStringList({"Yes", "No"}));
+        EXPECT_EQ(shown.defaultButton, "No");
+    }
 }
 
 }  // namespace

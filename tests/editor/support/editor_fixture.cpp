@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 
@@ -68,7 +69,10 @@ AlertAnswerer::AlertAnswerer(std::function<void(const QString&)> onAnswered)
             if (!box || !box->isVisible() || box->buttons().isEmpty()) continue;
             const QString text = box->text();
             texts << text;
-            box->buttons().first()->click();
+            QPushButton* fallback = box->defaultButton();
+            defaults << (fallback ? fallback->text() : QString());
+            QAbstractButton* pressed = pressDefault && fallback ? fallback : box->buttons().first();
+            pressed->click();
             if (onAnswered_) onAnswered_(text);
             return;
         }

@@ -27,12 +27,15 @@ using reminders_file::RemindersFile;
 void WhenWindowUp(const QString& title, std::function<void(QWidget*)> act,
                   int timeoutMs = 5000);
 
-// While it lives, answers every information alert that comes up: keeps its text, presses
-// its first button, then calls onAnswered with the text.
+// While it lives, answers every information alert that comes up: keeps its text and the
+// label of its default button, presses its first button (its default one with
+// pressDefault set), then calls onAnswered with the text.
 class AlertAnswerer {
 public:
     explicit AlertAnswerer(std::function<void(const QString&)> onAnswered = {});
     QStringList texts;
+    QStringList defaults;
+    bool pressDefault = false;
 
 private:
     QTimer timer_;

@@ -50,11 +50,11 @@ inline QString Title(const QString& pdf) {
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
-// The text of page 1 with its layout kept (pdftotext -layout).
-inline QString LayoutText(const QString& pdf) {
-    return Run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("1"),
-                QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+// The text of one page with its layout kept (pdftotext -layout).
+inline QString LayoutText(const QString& pdf, int page = 1) {
+    const QString number = QString::number(page);
+    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), number,
+                                             QStringLiteral("-l"), number, pdf, QStringLiteral("-")});
 }
 
 // One page rendered at 72 dpi into pngBase + ".png"; a null image on failure.
