@@ -11,6 +11,9 @@
 #include "db/database.h"
 #include "reminders/reminder_data.h"
 
+// The store's code for a Read of a deleted record.
+constexpr int STORE_RECORD_DELETED = 1202;
+
 struct StoredReminder {
     long record;
     REMINDER_DATA reminder;  // Message NUL-terminated within the field

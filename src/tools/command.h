@@ -34,3 +34,4 @@ extern const Command kDueCommand;
 extern const Command kAddCommand;
 extern const Command kIcalExportCommand;
 extern const Command kIcalImportCommand;
+extern const Command kSyncCommand;

@@ -13,7 +13,7 @@ namespace {
 const Command* const kCommands[] = {
     &kCreateCommand, &kInfoCommand,     &kExportCommand, &kLoadCommand,     &kUpdateCommand,
     &kDeleteCommand, &kUndeleteCommand, &kLockCommand,   &kUnlockCommand,   &kCompressCommand,
-    &kListCommand,   &kDueCommand,      &kAddCommand,    &kIcalExportCommand, &kIcalImportCommand,
+    &kListCommand,   &kDueCommand,      &kAddCommand,    &kIcalExportCommand, &kIcalImportCommand, &kSyncCommand,
 };
 
 void PrintOverview(FILE* out) {
