@@ -1,5 +1,7 @@
 // AlertCenter: what the tray host does with reminders that fire. It shows each one's alert
-// window, and keeps the user's snoozes in the snooze file beside the reminders file
+// as "AlertStyle" in [GENERAL] asks: its window ("window", the default), a desktop
+// notification ("notification"; the window when there is no notification server), or
+// both, which then leave together; one sound plays for it. It keeps the user's snoozes in the snooze file beside the reminders file
 // ("Tocsinet.snooze"), bringing each back, marked "snoozed", when it is due, also after
 // the program was ended and started again.
 #pragma once
@@ -14,6 +16,10 @@
 #include "reminders/reminder_window.h"
 
 class DATABASE;
+
+enum ALERT_STYLE { ALERT_STYLE_WINDOW, ALERT_STYLE_NOTIFICATION, ALERT_STYLE_BOTH };
+// "AlertStyle" of the settings file at iniPath; anything unknown is the window.
+ALERT_STYLE ReadAlertStyle(const char* iniPath);
 
 class AlertCenter : public QObject {
     Q_OBJECT

@@ -75,7 +75,15 @@ QFrame* AddBox(QWidget* parent, const QRect& frame, const rgb_color& color) {
     return box;
 }
 
-const char* LateText(ALERT_KIND kind) {
+// The open alerts, oldest first (GUI thread only).
+std::vector<QPointer<ReminderWindow>>& OpenAlerts() {
+    static std::vector<QPointer<ReminderWindow>> alerts;
+    return alerts;
+}
+
+}  // namespace
+
+const char* AlertLateText(ALERT_KIND kind) {
     switch (kind) {
     case ALERT_MISSED:
         return "missed";
@@ -85,14 +93,6 @@ const char* LateText(ALERT_KIND kind) {
         return nullptr;
     }
 }
-
-// The open alerts, oldest first (GUI thread only).
-std::vector<QPointer<ReminderWindow>>& OpenAlerts() {
-    static std::vector<QPointer<ReminderWindow>> alerts;
-    return alerts;
-}
-
-}  // namespace
 
 ReminderWindow::ReminderWindow(const char* title, const char* message, const char* dateLine,
                                const char* iniPath, ALERT_KIND kind, SnoozeHandler onSnooze,
@@ -119,7 +119,7 @@ ReminderWindow::ReminderWindow(const char* title, const char* message, const cha
     QRect r = box->rect().adjusted(2, 2, -2, -2);
     auto* text = new AlertText(QString::fromUtf8(message), platform::BoldFont(), box);
     int messageHeight = std::max(kMessageHeight, text->HeightFor(r.width()));
-    const char* late = LateText(kind);
+    const char* late = AlertLateText(kind);
     int grow = messageHeight - kMessageHeight + (late ? kLateHeight : 0);
     int height = kHeight + grow;
     box->setGeometry(Frame(60, 5, 295, 55 + grow));

@@ -25,6 +25,8 @@ class SoundStopper;
 
 // How an alert comes: on time, caught up after it was missed, or back from a snooze.
 enum ALERT_KIND { ALERT_ON_TIME = 0, ALERT_MISSED = 1, ALERT_SNOOZED = 2 };
+// What a late alert says: "missed", "snoozed"; null on time.
+const char* AlertLateText(ALERT_KIND kind);
 
 // Called when the user snoozes an alert: a number of minutes, or SNOOZE_TOMORROW.
 using SnoozeHandler = std::function<void(int choice)>;
