@@ -27,7 +27,10 @@
 #include <ctime>
 
 #include "db/database.h"
+#include "platform/support/gui_application.h"
+#include "platform/support/notification_bus.h"
 #include "reminders/reminder_data.h"
+#include "reminders/snooze_file.h"
 
 namespace {
 
@@ -330,6 +333,96 @@ TEST_F(EndToEndTest, TheCommandLineAnswersWithoutTouchingTheRunningCopy) {
     ASSERT_EQ(Tocsinet({"--autostart", "off"}).exitCode, 0);
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_EQ(HostPid(), host);
+}
+
+// The alerts go to a notification server on a private bus, where the test plays the user.
+class AlertsEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        test_support::GuiApplication();
+        ASSERT_TRUE(bus_.Ready());
+        QFile ini(home_.filePath("Tocsinet.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[GENERAL]\nSleepInterval=1\nAlertStyle=notification\nSnoozeMinutes=1\n");
+    }
+
+    // The notifications sent so far with summary, each as id and body.
+    QList<QStringList> Sent(const QString& summary) {
+        QList<QStringList> sent;
+        for (const QStringList& fields : bus_.Notifications())
+            if (fields.size() == 10 && fields[3] == summary) sent << QStringList{fields[0], fields[4]};
+        return sent;
+    }
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+        return test_support::WaitUntil(done, timeoutMs);
+    }
+    QByteArray SnoozePath() const { return QFile::encodeName(home_.filePath("Tocsinet.snooze")); }
+
+    test_support::NotificationBus bus_;
+};
+
+// Snoozed for SnoozeMinutes=1, the alert comes back after the host was ended and started
+// again. Instead of waiting the minute, the test moves the stored moment to now.
+TEST_F(AlertsEndToEndTest, ASnoozedAlertComesBackAfterTheHostWasEndedAndStartedAgain) {
+    ASSERT_EQ(Tocsinet().exitCode, 0);
+    ASSERT_TRUE(WaitFor([this] { return Sent("Stand-up").size() == 1; }, 10000));
+    QString id = Sent("Stand-up").front()[0];
+    time_t snoozed = time(nullptr);
+    bus_.Invoke(id, "snooze");
+    ASSERT_TRUE(WaitFor([&] { return bus_.Closed().contains(id); }, 5000));
+    ASSERT_EQ(Tocsinet({"--quit"}).exitCode, 0);
+    ASSERT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
+
+    DATABASE file(SnoozePath().constData());
+    ASSERT_EQ(file.GetNumberOfActiveRecords(), 1);
+    SNOOZE_DATA snooze = {};
+    ASSERT_EQ(file.Read(0, &snooze), 1);
+    EXPECT_STREQ(snooze.Reminder.Message, "Stand-up");
+    struct tm due = {};
+    due.tm_year = snooze.DueDate.Year - 1900;
+    due.tm_mon = snooze.DueDate.Month - 1;
+    due.tm_mday = snooze.DueDate.Day;
+    due.tm_hour = snooze.DueTime.Hour;
+    due.tm_min = snooze.DueTime.Minute;
+    due.tm_sec = snooze.DueTime.Second;
+    time_t dueAt = timegm(&due);
+    EXPECT_GE(dueAt, snoozed + 60);
+    EXPECT_LE(dueAt, time(nullptr) + 60);
+    time_t now = time(nullptr) - 1;
+    struct tm utc;
+    gmtime_r(&now, &utc);
+    snooze.DueDate = {int8_t(utc.tm_mday), int8_t(utc.tm_mon + 1), int16_t(utc.tm_year + 1900)};
+    snooze.DueTime = {int8_t(utc.tm_sec), int8_t(utc.tm_min), int8_t(utc.tm_hour)};
+    ASSERT_EQ(file.Write(0, &snooze), 0);
+
+    ASSERT_EQ(Tocsinet().exitCode, 0);
+    ASSERT_TRUE(WaitFor([this] { return Sent("Stand-up").size() == 2; }, 10000));
+    EXPECT_TRUE(Sent("Stand-up").back()[1].endsWith("\\nsnoozed")) << Sent("Stand-up").back()[1].toStdString();
+    EXPECT_EQ(DATABASE(SnoozePath().constData()).GetNumberOfActiveRecords(), 0);
+}
+
+// A one-time reminder from yesterday that never fired comes as missed when the host
+// starts (no record of a last check yet) and is marked fired.
+TEST_F(AlertsEndToEndTest, AOneTimeReminderFromYesterdayComesAsMissedAtStart) {
+    time_t clock = time(nullptr) - 24 * 60 * 60;
+    struct tm yesterday;
+    localtime_r(&clock, &yesterday);
+    char date[16];
+    strftime(date, sizeof date, "%Y-%m-%d", &yesterday);
+    ASSERT_EQ(Tool({"add", "Tocsinet.db", "--date", date, "08:15", "Dentist"}), 0);
+    ASSERT_FALSE(QFile::exists(home_.filePath("Tocsinet.check")));
+
+    ASSERT_EQ(Tocsinet().exitCode, 0);
+    ASSERT_TRUE(WaitFor([this] { return Sent("Dentist").size() == 1; }, 10000));
+    QString body = Sent("Dentist").front()[1];
+    EXPECT_TRUE(body.endsWith("8:15 AM\\nmissed")) << body.toStdString();
+    EXPECT_EQ(Record(2).Frequency, FREQ_DATE);
+    EXPECT_EQ(Record(2).LastDayDone, yesterday.tm_mday) << "marked fired";
+    ASSERT_TRUE(Eventually([this] { return QFile::exists(home_.filePath("Tocsinet.check")); }, 5000));
+    ASSERT_EQ(Tocsinet({"--quit"}).exitCode, 0);
+    ASSERT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
+    EXPECT_EQ(Sent("Dentist").size(), 1) << "alerted once";
 }
 
 }  // namespace
