@@ -23,7 +23,7 @@ foreach(f ${GUI_SOURCES_IN_CORE_DIRS})
 endforeach()
 if(GUI_SOURCES)
   add_library(tocsinet_gui STATIC ${GUI_SOURCES})
-  target_link_libraries(tocsinet_gui PUBLIC tocsinet_platform tocsinet_core)
+  target_link_libraries(tocsinet_gui PUBLIC tocsinet_platform tocsinet_calendar)
 endif()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/src/app/main.cpp)

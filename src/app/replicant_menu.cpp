@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/calendar_sync_timer.h"
 #include "app/tocsinet_deskbar_view.h"
 #include "editor/about_box.h"
 #include "editor/reminder_list_window.h"
@@ -78,6 +79,8 @@ void Tocsinet_DeskBarView::OnEdit() {
     auto* editor = new ReminderListWindow(title, Database, IniPath, HelpPath);
     // What the editor changed is checked once it is gone.
     if (Schedule) connect(editor, &QObject::destroyed, Schedule.get(), &CheckScheduler::Trigger);
+    // ... and goes to the calendar.
+    if (Sync) connect(editor, &QObject::destroyed, Sync.get(), &CalendarSyncTimer::RunNow);
 }
 
 // One About box at a time: an open one comes to the front.

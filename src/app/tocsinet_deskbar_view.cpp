@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/alert_center.h"
+#include "app/calendar_sync_timer.h"
 #include "app/catch_up_watch.h"
 #include "app/deskbar_icons.h"
 #include "db/database.h"
@@ -42,6 +43,7 @@ Tocsinet_DeskBarView::Tocsinet_DeskBarView(const platform::Message& archive)
 
 Tocsinet_DeskBarView::~Tocsinet_DeskBarView() {
     Schedule.reset();
+    Sync.reset();  // a sync under way ends before Compress replaces the file
     ActiveIcon.reset();
     InactiveIcon.reset();
     if (Database) {
@@ -107,6 +109,7 @@ int Tocsinet_DeskBarView::Archive(platform::Message* into, bool deep) const {
 }
 
 void Tocsinet_DeskBarView::AttachedToWindow() {
+    StartCalendarSync();
     if (Mode == CheckMode::Pulse) {
         SetPulseRate(SleepInterval * kMicrosecondsPerSecond);
         return;
@@ -115,6 +118,21 @@ void Tocsinet_DeskBarView::AttachedToWindow() {
                                                 [this](time_t clock) { return CheckAt(clock); });
     connect(AlertsCenter.get(), &AlertCenter::Snoozed, Schedule.get(), &CheckScheduler::Trigger);
     Schedule->Start();
+}
+
+void Tocsinet_DeskBarView::StartCalendarSync() {
+    char dir[HOME_PATH_SIZE];
+    if (!*DatabasePath || FindExecutableDir(dir, sizeof dir) != 0) return;
+    QString tool = QString::fromUtf8(dir) + QStringLiteral("/tocsinet-db");
+    Sync = std::make_unique<CalendarSyncTimer>(tool, QString::fromUtf8(DatabasePath), QString::fromUtf8(IniPath));
+    connect(Sync.get(), &CalendarSyncTimer::Finished, this, [this] { DrawNow(); });
+    Sync->Start();
+}
+
+QString Tocsinet_DeskBarView::ToolTip() const {
+    QString tip = DeskbarReplicant::ToolTip();
+    if (Sync && !Sync->Status().isEmpty()) tip += QStringLiteral("\n") + Sync->Status();
+    return tip;
 }
 
 QIcon Tocsinet_DeskBarView::TrayIcon() const { return Active ? ActiveTrayIcon : InactiveTrayIcon; }

@@ -22,6 +22,7 @@
 #include "util/home_dir.h"
 
 class AlertCenter;
+class CalendarSyncTimer;
 class CatchUpWatch;
 class DATABASE;
 class EarliestOccasion;
@@ -57,8 +58,11 @@ public:
 
     // Adds "class" = "Tocsinet", "add_on" = the application signature and "HomeDir".
     int Archive(platform::Message* into, bool deep) const override;
-    // Starts the checks: the scheduler, or with "CheckMode=pulse" the pulse.
+    // Starts the checks: the scheduler, or with "CheckMode=pulse" the pulse; and the
+    // calendar sync when it is set up.
     void AttachedToWindow() override;
+    // "Tocsinet", and below it why the last calendar sync failed, if it did.
+    QString ToolTip() const override;
     void Draw(QPainter& painter, const QRect& update) override;
     // A secondary-button click opens the menu 20 pixels left of the pointer.
     void MouseDown(const QPoint& where) override;
@@ -101,6 +105,8 @@ public:
     CheckScheduler* Scheduler() const { return Schedule.get(); }
     AlertCenter* Alerts() const { return AlertsCenter.get(); }
     CatchUpWatch* CatchUp() const { return Missed.get(); }
+    // Null before AttachedToWindow.
+    CalendarSyncTimer* CalendarSync() const { return Sync.get(); }
 
 private:
     // Forms the paths below HomeDir (all left empty when the home did not fit) and
@@ -112,6 +118,8 @@ private:
     void FollowDatabaseFile();
     // Notes the file as this view's own writes left it.
     void NoteDatabaseFile();
+    // The calendar sync timer, run by tocsinet-db beside this executable.
+    void StartCalendarSync();
     void ShowActive();
     void ShowInactiveLater();
 
@@ -133,4 +141,5 @@ private:
     QTimer InactiveLater;
     std::unique_ptr<AlertCenter> AlertsCenter;
     std::unique_ptr<CatchUpWatch> Missed;
+    std::unique_ptr<CalendarSyncTimer> Sync;
 };

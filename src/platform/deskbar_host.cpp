@@ -216,7 +216,9 @@ void DeskbarHost::Redraw() {
     if (!item_) return;
     if (tray_) {
         tray_->setIcon(item_->TrayIcon());
+        tray_->setToolTip(item_->ToolTip());
     } else {
+        item_->setToolTip(item_->ToolTip());
         item_->repaint();
     }
 }

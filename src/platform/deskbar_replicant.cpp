@@ -91,6 +91,8 @@ qint64 DeskbarReplicant::PulseRate() const {
 
 void DeskbarReplicant::DrawNow() { emit DrawRequested(); }
 
+QString DeskbarReplicant::ToolTip() const { return objectName(); }
+
 void DeskbarReplicant::GetMouse(QPoint* screenWhere, Qt::MouseButtons* buttons) const {
     *screenWhere = mouseWhere_;
     *buttons = mouseButtons_;

@@ -55,6 +55,9 @@ public:
     virtual std::vector<MenuEntry> MenuEntries() const;
     // An entry of MenuEntries was chosen.
     virtual void MenuEntryChosen(const Message& message);
+    // The text a tray shows over the icon; the view's name by default. The host reads it
+    // again whenever the view asks to be drawn.
+    virtual QString ToolTip() const;
 
     // Calls Pulse every microseconds from now on; 0 or less stops the pulse.
     void SetPulseRate(qint64 microseconds);

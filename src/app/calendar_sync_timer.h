@@ -1,0 +1,47 @@
+// CalendarSyncTimer: the tray's calendar sync. When Tocsinet.ini sets [SYNC] Url it runs
+// "tocsinet-db sync" on the reminders file at start, every SyncMinutes and whenever
+// asked (the editor closed), one run at a time, in a process of its own so that the tray
+// never waits for the network. A failed run leaves its reason in Status (shown in the
+// tray's tool tip, not as a message every period); the next run tries again.
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+class CalendarSyncTimer : public QObject {
+    Q_OBJECT
+
+public:
+    // tool is the tocsinet-db executable.
+    CalendarSyncTimer(const QString& tool, const QString& databasePath, const QString& iniPath);
+    ~CalendarSyncTimer() override;
+
+    // Reads the settings; when sync is set up, a run now and then every SyncMinutes.
+    void Start();
+    // A run now, or right after the one under way.
+    void RunNow();
+
+    bool Enabled() const { return enabled_; }
+    int PeriodMinutes() const { return minutes_; }
+    // Empty after a run that worked (or before any); else why the last run failed.
+    const QString& Status() const { return status_; }
+
+signals:
+    // A run ended; Status tells how.
+    void Finished();
+
+private:
+    void OnFinished(int exitCode, QProcess::ExitStatus exitStatus);
+
+    const QString tool_;
+    const QString databasePath_;
+    const QString iniPath_;
+    bool enabled_ = false;
+    int minutes_ = 0;
+    bool again_ = false;  // a run was asked for while one was under way
+    QString status_;
+    QTimer period_;
+    QProcess process_;
+};

@@ -1,0 +1,70 @@
+// The tray's calendar sync: off without [SYNC] Url; with it, runs of tocsinet-db sync at
+// start and on request, one at a time, a failure shown in the tray's tool tip.
+#include "app/calendar_sync_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <fstream>
+
+#include "app/support/reminders_home.h"
+#include "app/tocsinet_deskbar_view.h"
+#include "platform/support/gui_application.h"
+
+namespace {
+
+const QString kTool = QStringLiteral(TOCSINET_BINARY_DIR "/tocsinet-db");
+
+class CalendarSyncTimerTest : public test_support::GuiTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(home_.Create()); }
+    // A calendar at a port where nothing listens: every sync fails.
+    void SetUpSync() {
+        std::ofstream(home_.File("Tocsinet.ini"), std::ios::app)
+            << "[SYNC]\nUrl=http://127.0.0.1:1/alice/tocsinet/\nUsername=alice\nPasswordCommand=echo x\nSyncMinutes=2\n";
+    }
+
+    RemindersHome home_;
+};
+
+TEST_F(CalendarSyncTimerTest, OffWithoutUrl) {
+    Tocsinet_DeskBarView view(QRect(0, 0, 15, 15), home_.Dir().c_str());
+    view.AttachedToWindow();
+    ASSERT_NE(view.CalendarSync(), nullptr);
+    EXPECT_FALSE(view.CalendarSync()->Enabled());
+    EXPECT_EQ(view.ToolTip(), QStringLiteral("Tocsinet"));
+    QSignalSpy finished(view.CalendarSync(), &CalendarSyncTimer::Finished);
+    view.CalendarSync()->RunNow();
+    EXPECT_FALSE(finished.wait(500));
+}
+
+TEST_F(CalendarSyncTimerTest, RunsAtStartAndOnRequestOneAtATime) {
+    SetUpSync();
+    CalendarSyncTimer timer(kTool, QString::fromStdString(home_.File("Tocsinet.db")),
+                            QString::fromStdString(home_.File("Tocsinet.ini")));
+    QSignalSpy finished(&timer, &CalendarSyncTimer::Finished);
+    timer.Start();
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.PeriodMinutes(), 2);
+    timer.RunNow();  // while the first run is under way: one more run after it
+    timer.RunNow();
+    for (int i = 0; i < 2 && finished.count() < 2; ++i) finished.wait(30000);
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_FALSE(finished.wait(1000));
+    EXPECT_TRUE(timer.Status().startsWith(QStringLiteral("sync failed: vdirsyncer"))) << timer.Status().toStdString();
+}
+
+TEST_F(CalendarSyncTimerTest, AFailureShowsInTheToolTip) {
+    SetUpSync();
+    Tocsinet_DeskBarView view(QRect(0, 0, 15, 15), home_.Dir().c_str());
+    QSignalSpy drawn(&view, &platform::DeskbarReplicant::DrawRequested);
+    view.AttachedToWindow();
+    ASSERT_TRUE(view.CalendarSync()->Enabled());
+    QSignalSpy finished(view.CalendarSync(), &CalendarSyncTimer::Finished);
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_TRUE(view.ToolTip().startsWith(QStringLiteral("Tocsinet\nsync failed: "))) << view.ToolTip().toStdString();
+    EXPECT_GE(drawn.count(), 1);  // the host reads the tool tip again
+}
+
+}  // namespace
