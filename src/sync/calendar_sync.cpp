@@ -39,18 +39,27 @@ private:
     int fd_ = -1;
 };
 
-// The last lines of vdirsyncer's output, as the reason of a failure.
-std::string Tail(const std::string& output) {
-    std::string text = output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    size_t from = text.size();
-    for (int lines = 0; lines < 3 && from != std::string::npos && from > 0; ++lines) from = text.rfind('\n', from - 1);
-    text = from == std::string::npos ? text : text.substr(from + 1);
-    for (char& c : text) {
-        if (c == '\n') c = ' ';
-        else if (static_cast<unsigned char>(c) < 0x20) c = '?';
+// What vdirsyncer said went wrong: its output without the progress lines and the hint
+// about debug output, on one line.
+std::string Reason(const std::string& output) {
+    std::string reason;
+    size_t at = 0;
+    while (at < output.size()) {
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line.rfind("Syncing ", 0) == 0 || line.rfind("Discovering ", 0) == 0 ||
+            line.find("-vdebug") != std::string::npos) {
+            continue;
+        }
+        if (line.rfind("error: ", 0) == 0) line.erase(0, 7);
+        reason += (reason.empty() ? "" : " ") + line;
     }
-    return text.empty() ? "no output" : text;
+    for (char& c : reason) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    return reason.empty() ? "no reason given" : reason.substr(0, 300);
 }
 
 bool RunVdirsyncer(const SYNC_PATHS& paths, const char* action, std::string* error, bool forceDelete = false) {
@@ -59,7 +68,7 @@ bool RunVdirsyncer(const SYNC_PATHS& paths, const char* action, std::string* err
     if (forceDelete) arguments.insert(arguments.begin() + 2, "--force-delete");
     int status = RunProgram(arguments, {"VDIRSYNCER_CONFIG=" + paths.Config}, &output);
     if (status == 0) return true;
-    *error = std::string("vdirsyncer ") + action + " failed: " + Tail(output);
+    *error = std::string("vdirsyncer ") + action + ": " + Reason(output);
     return false;
 }
 
