@@ -60,9 +60,15 @@ void CheckScheduler::OnFileChanged() {
 void CheckScheduler::RunCheck() {
     soon_.stop();
     time_t now = time(nullptr);
+    const FileStamp before = GetFileStamp(databasePath_);
     time_t next = check_(now);
     ++checks_;
-    seen_ = GetFileStamp(databasePath_);
+    // The check's own writes mark records in place. A file that grew, shrank or was
+    // replaced meanwhile was changed by another program too (an add during the check):
+    // that change still counts as new.
+    const FileStamp after = GetFileStamp(databasePath_);
+    const bool inPlace = after.Device == before.Device && after.Inode == before.Inode && after.Size == before.Size;
+    seen_ = inPlace ? after : before;
     Plan(next, now);
 }
 

@@ -63,7 +63,7 @@ private:
     const int longestWait_;
     const CheckFunc check_;
     char databasePath_[256] = {};
-    FileStamp seen_;                   // the file as the last check left it
+    FileStamp seen_;                   // the file as the last check found it
     std::unique_ptr<platform::WakeTimer> timer_;
     std::unique_ptr<platform::FileWatch> fileWatch_;
     std::unique_ptr<platform::ResumeWatch> resumeWatch_;

@@ -191,6 +191,21 @@ void Tocsinet_DeskBarView::CheckReminders(const struct tm* now) { CheckReminders
 
 long Tocsinet_DeskBarView::CheckReminders(const struct tm* now, EarliestOccasion* next) {
     FollowDatabaseFile();
+    // A file that cannot be written cannot keep its firing marks: each due reminder would
+    // fire at every check. The check says so once and fires nothing until it can.
+    if (Database->IsReadOnly()) {
+        if (!ReadOnlyReported) {
+            ReadOnlyReported = true;
+            char text[HOME_PATH_SIZE + 160];
+            std::snprintf(text, sizeof text,
+                          "%s cannot mark reminders as fired: %s is read-only. No reminder fires until it "
+                          "can be written again.",
+                          PRODUCT_NAME, DatabasePath);
+            MessageBox(text);
+        }
+        return -1;
+    }
+    ReadOnlyReported = false;
     struct tm moment = *now;
     time_t clock = mktime(&moment);
     Missed->CatchUp(Database, clock, [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
@@ -204,18 +219,17 @@ long Tocsinet_DeskBarView::CheckReminders(const struct tm* now, EarliestOccasion
         },
         next, ReadTimeFormat(IniPath));
     if (scanned >= 0) Missed->NoteCheck(clock, next ? next->Moment() : clock + SleepInterval);
-    NoteDatabaseFile();
     return scanned;
 }
 
+// The stamp is noted before the check, not after its own writes: a change another program
+// makes during a check then still counts as new at the next one.
 void Tocsinet_DeskBarView::FollowDatabaseFile() {
     FileStamp now = GetFileStamp(DatabasePath);
-    if (now == DatabaseStamp) return;
+    // A read-only file is opened again at every check: it may have become writable.
+    if (now == DatabaseStamp && !(Database && Database->IsReadOnly())) return;
     DatabaseStamp = now;
     delete Database;
     Database = new DATABASE(DatabasePath);
 }
 
-void Tocsinet_DeskBarView::NoteDatabaseFile() {
-    DatabaseStamp = GetFileStamp(DatabasePath);
-}

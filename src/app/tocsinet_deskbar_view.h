@@ -116,8 +116,6 @@ private:
     // written or replaced it since this view last used it, so that its reminders are
     // checked and compacting does not write back a stale copy.
     void FollowDatabaseFile();
-    // Notes the file as this view's own writes left it.
-    void NoteDatabaseFile();
     // The calendar sync timer, run by tocsinet-db beside this executable.
     void StartCalendarSync();
     void ShowActive();
@@ -135,6 +133,7 @@ private:
     DATABASE* Database = nullptr;
     char DatabasePath[HOME_PATH_SIZE] = {};
     FileStamp DatabaseStamp;
+    bool ReadOnlyReported = false;  // the read-only file's message has been shown
     CheckMode Mode = CheckMode::NextOccasion;
     std::unique_ptr<CheckScheduler> Schedule;
     QElapsedTimer ActiveShown;

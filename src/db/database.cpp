@@ -429,8 +429,12 @@ long DATABASE::AppendRecord(const void* data) {
     if (!WriteBuffered(SlotPosition(record), RECORD_ACTIVE, data, size_t(RecordSize) - 1) ||
         (ImmediateHeaderWrite && !FlushFile()))
         return SetError(DB_ERROR_WRITE_NUMBER);
+    // Not counted in the file's header, the slot would be taken by the next append.
     NumberOfRecords = record + 1;
-    WriteDbHeader();
+    if (WriteDbHeader() != 0) {
+        NumberOfRecords = record;
+        return SetError(DB_ERROR_WRITE_NUMBER);
+    }
     CurrentRecord = record;
     return record;
 }

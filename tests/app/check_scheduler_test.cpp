@@ -30,6 +30,13 @@ protected:
         file.write(bytes);
     }
 
+    // Changes the first bytes in place, as the check's firing marks do.
+    static void Overwrite(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(bytes);
+    }
+
     // A scheduler on path whose check answers what answer_ holds, started and past its
     // first checks.
     std::unique_ptr<CheckScheduler> Started(const QString& path) {
@@ -125,8 +132,14 @@ TEST_F(CheckSchedulerTest, AnyChangeOfTheFileWakesItAndItsOwnWritesDoNot) {
 
     EXPECT_EQ(checksAfter([&] { Write(dir_.filePath("Tocsinet.ini"), "[GENERAL]\n"); }), 0)
         << "another file in the folder";
-    onCheck_ = [this] { Write(path_, "marker", true); };
+    onCheck_ = [this] { Overwrite(path_, "M"); };
     EXPECT_EQ(checksAfter([&] { scheduler->Trigger(); }), 1) << "its own write during a check";
+    bool added = false;
+    onCheck_ = [this, &added] {
+        if (!added) Write(path_, "added", true);
+        added = true;
+    };
+    EXPECT_EQ(checksAfter([&] { scheduler->Trigger(); }), 2) << "another program's add during a check";
     onCheck_ = nullptr;
     EXPECT_EQ(checksAfter([&] {
                   scheduler->Trigger();

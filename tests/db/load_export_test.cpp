@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "db/database.h"
+#include "db/error_codes.h"
+#include "db/file_ops.h"
 #include "db/support/db_fixture.h"
 
 using namespace dbtest;
@@ -226,6 +228,45 @@ TEST_F(LoadExportTest, LoadTakesLinesAndFieldsOfAnyLength) {
 
     EXPECT_STREQ(records[4].Note, "utf");
     EXPECT_EQ(std::string(records[5].Note), "abcdefghijkl\xc3\xb6");  // no character split
+}
+
+// Lines are read up to MaxLoadLine bytes: a longer one anywhere in the text refuses the
+// whole text, so nothing is appended, and an endless line (/dev/zero) costs no more memory.
+TEST_F(LoadExportTest, ALineTooLongRefusesTheTextAndAppendsNothing) {
+    const std::string first = "a,1,20000101,000000\n";
+    const std::string longest = "x," + std::string(DATABASE::MaxLoadLine - 2, '1') + "\n";  // 1 MiB, newline aside
+    EXPECT_EQ(LoadText(first + longest, ",\n"), 2);
+    const std::string before = ReadFileBytes(path);
+    EXPECT_EQ(LoadText(first + "b,2\n" + std::string(DATABASE::MaxLoadLine + 1, 'y') + "\nc,3\n", ",\n"), -1);
+    EXPECT_EQ(db.GetLastError(nullptr), DB_ERROR_LOAD_FORMAT);
+    EXPECT_EQ(db.GetLoadCount(), 0);
+    EXPECT_EQ(db.Load("/dev/zero", ",\n"), -1);
+    EXPECT_EQ(db.GetLastError(nullptr), DB_ERROR_LOAD_FORMAT);
+    EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+// A write that fails part way stops the load; the records before it stay, and
+// GetLoadCount tells how many they are.
+TEST_F(LoadExportTest, AFailedAppendReportsTheLinesThatWentIn) {
+    static int writesLeft;
+    FILE_OPS failing = SystemFileOps;
+    failing.Write = [](int fd, iovec* parts, int count, int64_t position) {
+        if (--writesLeft < 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return SystemFileOps.Write(fd, parts, count, position);
+    };
+    writesLeft = 3;  // each append writes its header through the table
+    long result = 0;
+    {
+        SCOPED_FILE_OPS full(&failing);
+        result = LoadText("a,1,20000101,000000\nb,2\nc,3\nd,4\ne,5\n", ",\n");
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(db.GetLastError(nullptr), DB_ERROR_WRITE_NUMBER);
+    EXPECT_EQ(db.GetLoadCount(), 3);
+    EXPECT_EQ(DATABASE(path.c_str()).GetNumberOfActiveRecords(), 3);
 }
 
 TEST_F(LoadExportTest, LongNumberTextsAreReadInFull) {
