@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the unit, widget and end-to-end tests, the same
-# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# run of each fuzzer. Ends with one line counting the tests that passed.
+# Sets up, builds and runs every test: the unit, widget and end-to-end tests, all of them
+# again under AddressSanitizer and UndefinedBehaviorSanitizer (leaks inside the desktop's
+# libraries suppressed by tests/lsan.supp, never ours), and a short run of each fuzzer.
+# Ends with one line counting the tests that passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -23,9 +24,12 @@ echo "== tests"
 run_ctest build
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTOCSINET_SANITIZE=ON -DTOCSINET_GUI=OFF >/dev/null
+# Line tables are enough for the reports' file and line, and build faster than -g.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DTOCSINET_SANITIZE=ON -DTOCSINET_GUI=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-sanitize
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" run_ctest build-sanitize
 
 echo "== fuzzing"
 scripts/fuzz.sh "${FUZZ_SECONDS:-30}"

@@ -305,7 +305,8 @@ TEST_F(ReminderWindowTest, SeveralAlertsAreCascadedFromTheLastOpenOne) {
     ReminderWindow* first = Open(settings, "One");
     ReminderWindow* second = Open(settings, "Two");
     ReminderWindow* third = Open(settings, "Three");
-    QPoint step = second->geometry().topLeft() - first->geometry().topLeft();
+    const QPoint centre = first->geometry().topLeft();
+    QPoint step = second->geometry().topLeft() - centre;
     EXPECT_GT(step.x(), 0);
     EXPECT_GT(step.y(), 0);
     EXPECT_EQ(third->geometry().topLeft() - second->geometry().topLeft(), step);
@@ -321,7 +322,7 @@ TEST_F(ReminderWindowTest, SeveralAlertsAreCascadedFromTheLastOpenOne) {
     for (QPointer<ReminderWindow>& window : opened_)
         if (window) window->close();
     test_support::ProcessPending();
-    EXPECT_EQ(Open(settings, "Five")->geometry().topLeft(), first->geometry().topLeft());
+    EXPECT_EQ(Open(settings, "Five")->geometry().topLeft(), centre);
 }
 
 TEST_F(ReminderWindowTest, ACascadeThatWouldLeaveTheScreenStartsAgainAtTheCentre) {
