@@ -13,6 +13,7 @@ file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/platform/*.h
 add_library(tocsinet_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(tocsinet_platform PUBLIC src)
 target_link_libraries(tocsinet_platform PUBLIC Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::DBus PkgConfig::GST)
+target_precompile_headers(tocsinet_platform PRIVATE ${TOCSINET_QT_PCH})
 
 file(GLOB GUI_SOURCES CONFIGURE_DEPENDS
   src/app/*.cpp src/app/*.h src/editor/*.cpp src/editor/*.h src/print/*.cpp src/print/*.h)
