@@ -17,7 +17,7 @@ bool ReadPresentReminders(DATABASE* database, std::vector<StoredReminder>* remin
         StoredReminder stored;
         stored.record = record;
         int read = database->Read(record, &stored.reminder);
-        if (read != 1 && database->GetLastError(nullptr) != STORE_RECORD_DELETED) return false;
+        if (read != 1 && database->GetLastError(nullptr) != DB_ERROR_READ_DELETED) return false;
         if (read != 1) continue;
         TerminateReminderMessage(&stored.reminder);
         reminders->push_back(stored);

@@ -9,10 +9,8 @@
 
 #include "calendar/calendar_text.h"
 #include "db/database.h"
+#include "db/error_codes.h"
 #include "reminders/reminder_data.h"
-
-// The store's code for a Read of a deleted record.
-constexpr int STORE_RECORD_DELETED = 1202;
 
 struct StoredReminder {
     long record;

@@ -107,7 +107,7 @@ bool StillHolds(DATABASE* database, long record, const REMINDER_DATA& expected) 
     return database->Read(record, &now) == 1 && SameReminderContent(now, expected);
 }
 
-bool ApplyHere(DATABASE* database, SYNC_PLAN* plan, SYNC_REPORT* report) {
+bool ApplyChanges(DATABASE* database, SYNC_PLAN* plan, SYNC_REPORT* report) {
     for (const SYNC_PLAN::Change& change : plan->Changes) {
         if (!StillHolds(database, change.Record, change.Before)) {
             report->Notes.push_back("record " + std::to_string(change.Record) + " changed meanwhile; kept as it is");
@@ -130,6 +130,14 @@ bool ApplyHere(DATABASE* database, SYNC_PLAN* plan, SYNC_REPORT* report) {
         ++report->HereAdded;
     }
     return true;
+}
+
+// The changes as one batch: with the header write off, the store keeps its lock from the
+// first change to the end, so no other writer comes in between.
+bool ApplyHere(DATABASE* database, SYNC_PLAN* plan, SYNC_REPORT* report) {
+    database->SetImmediateHeaderWrite(0);
+    bool applied = ApplyChanges(database, plan, report);
+    return database->SetImmediateHeaderWrite(1) == 0 && applied;
 }
 
 bool ApplyToVdir(const SYNC_PATHS& paths, const SYNC_PLAN& plan, std::string* error) {

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "calendar/reminders_calendar.h"
 #include "db/database.h"
+#include "db/error_codes.h"
 #include "reminders/reminder_message.h"
 
 namespace {
@@ -76,7 +76,7 @@ bool LoadLedger(const std::string& path, std::vector<LEDGER_ENTRY>* entries) {
     for (long record = 0; record < header.NumberOfRecords; ++record) {
         LEDGER_RECORD stored;
         int read = ledger.Read(record, &stored);
-        if (read != 1 && ledger.GetLastError(nullptr) != STORE_RECORD_DELETED) return false;
+        if (read != 1 && ledger.GetLastError(nullptr) != DB_ERROR_READ_DELETED) return false;
         if (read != 1) continue;
         LEDGER_ENTRY entry;
         entry.Uid = FieldText(stored.Uid, sizeof stored.Uid);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "calendar/reminders_calendar.h"
+#include "sync/synced_uids.h"
 #include "tools/command.h"
 #include "tools/tool_output.h"
 
@@ -29,7 +30,7 @@ int RunIcalExport(const Command& command, const CommandLine& line) {
     localtime_r(&now, &today);
     std::string text;
     size_t written = RemindersCalendarText(
-        reminders, ContentUids(reminders), today, now,
+        reminders, ExportUids(line.positional[0], reminders), today, now,
         [](const StoredReminder& stored, const std::string& reason) {
             std::fprintf(stderr, "tocsinet-db: record %ld skipped: %s\n", stored.record, reason.c_str());
         },

@@ -83,6 +83,16 @@ TEST_F(CalendarSyncTest, AddEditDeleteAndCompressTravelBetweenHomes) {
     EXPECT_EQ(List("B").find("Dentist\t"), std::string::npos);
     EXPECT_NE(List("B").find("Dentist (moved)\tMar 7th, 2030"), std::string::npos) << List("B");
 
+    // An export gives each reminder the UID of its synced item.
+    std::string exported = Run({"ical-export", Db("B")}).out;
+    std::string server = server_->StoredItems();
+    int uids = 0;
+    for (size_t at = exported.find("\nUID:"); at != std::string::npos; at = exported.find("\nUID:", at + 1), ++uids) {
+        std::string uid = exported.substr(at + 1, exported.find('\r', at) - at - 1);
+        EXPECT_NE(server.find(uid + "\r\n"), std::string::npos) << uid;
+    }
+    EXPECT_EQ(uids, 2);
+
     // The sync's files are private; the configuration holds no password.
     struct stat info;
     for (const std::string& path : {Path("A/Tocsinet.vdirsyncer"), Path("A/Tocsinet.calendar")}) {
