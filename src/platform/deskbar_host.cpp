@@ -164,10 +164,11 @@ void DeskbarHost::Show() {
         tray_->setToolTip(name_);
         // The tray reports the kind of click, not the buttons held (which may be up again
         // by now): the click is handed on as the button it stands for.
+        // Queued, so that a StatusNotifierItem host's call is answered before the menu opens.
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
             Qt::MouseButtons buttons = ButtonsOf(why);
             if (item_ && buttons != Qt::NoButton) item_->DeliverMouseDown(QCursor::pos(), buttons);
-        });
+        }, Qt::QueuedConnection);
         // A StatusNotifierItem host draws the menu itself, from the exported one; an
         // XEmbed tray hands the click over and the view opens its own.
         if (StatusNotifierTrayAvailable()) tray_->setContextMenu(BuildMenu());
@@ -266,6 +267,7 @@ int RunDeskbarHost(int argc, char** argv) {
     QString name = QString::fromLocal8Bit(argv[2]);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    app.setApplicationName(name);  // the title a StatusNotifierItem host shows
     DeskbarHost host(name);
     bool listening = host.Start();
     ReportListening(listening);

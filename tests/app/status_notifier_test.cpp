@@ -1,0 +1,326 @@
+// Today's trays: the tray host run for real under Xvfb on a private session bus, with a
+// StatusNotifierWatcher and host written here on Qt D-Bus. The item registers, is titled
+// "Tocsinet", hands over crisp pixmaps at the sizes trays use (at scale 1 and 2), exports
+// its menu (com.canonical.dbusmenu) whose entries run Edit, About and Exit, and answers
+// Activate and ContextMenu as the tray's clicks.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/deskbar_icons.h"
+#include "platform/bitmap.h"
+#include "platform/crisp_icon.h"
+#include "platform/support/gui_application.h"
+
+namespace {
+
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kItem = QStringLiteral("org.kde.StatusNotifierItem");
+const QString kMenu = QStringLiteral("com.canonical.dbusmenu");
+
+// The watcher a panel runs: items register with it, and it says that a host is there.
+class TestWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ HostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ Protocol)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ Items)
+
+public:
+    bool HostRegistered() const { return true; }
+    int Protocol() const { return 0; }
+    QStringList Items() const { return items; }
+
+    QStringList items;  // "service" as the item gave it; the sender when it gave a path
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message) {
+        items << (service.startsWith('/') ? message.service() : service);
+        emit StatusNotifierItemRegistered(items.last());
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+signals:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierHostRegistered();
+};
+
+struct MenuItem {
+    int id = 0;
+    QString label;
+    QString type;
+};
+
+// The children of a dbusmenu layout (ia{sv}av).
+std::vector<MenuItem> Children(const QDBusArgument& layout) {
+    std::vector<MenuItem> items;
+    int id;
+    QVariantMap properties;
+    layout.beginStructure();
+    layout >> id >> properties;
+    layout.beginArray();
+    while (!layout.atEnd()) {
+        QDBusVariant child;
+        layout >> child;
+        const QDBusArgument childLayout = child.variant().value<QDBusArgument>();
+        MenuItem item;
+        QVariantMap childProperties;
+        childLayout.beginStructure();
+        childLayout >> item.id >> childProperties;
+        item.label = childProperties.value("label").toString();
+        item.type = childProperties.value("type").toString();
+        items.push_back(item);
+    }
+    layout.endArray();
+    layout.endStructure();
+    return items;
+}
+
+struct Pixmap {
+    int width = 0;
+    int height = 0;
+    QByteArray argb;  // network byte order, row by row
+};
+
+std::vector<Pixmap> Pixmaps(const QVariant& value) {
+    std::vector<Pixmap> pixmaps;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        Pixmap pixmap;
+        argument.beginStructure();
+        argument >> pixmap.width >> pixmap.height >> pixmap.argb;
+        argument.endStructure();
+        pixmaps.push_back(pixmap);
+    }
+    argument.endArray();
+    return pixmaps;
+}
+
+QImage ToImage(const Pixmap& pixmap) {
+    QImage image(pixmap.width, pixmap.height, QImage::Format_ARGB32);
+    const auto* bytes = reinterpret_cast<const uchar*>(pixmap.argb.constData());
+    for (int y = 0; y < pixmap.height; ++y)
+        for (int x = 0; x < pixmap.width; ++x) {
+            const uchar* p = bytes + 4 * (y * pixmap.width + x);
+            image.setPixel(x, y, qRgba(p[1], p[2], p[3], p[0]));
+        }
+    return image;
+}
+
+bool Eventually(const std::function<bool()>& done, int timeoutMs) {
+    return test_support::WaitUntil(done, timeoutMs);
+}
+
+class StatusNotifierTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        test_support::GuiApplication();
+        for (const char* tool : {"Xvfb", "dbus-daemon", "xdotool"}) {
+            if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
+        }
+        ASSERT_TRUE(home_.isValid());
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(Eventually([this] { return xvfb_.canReadLine() || xvfb_.waitForReadyRead(50); }, 10000));
+        display_ = ":" + QString::fromLatin1(xvfb_.readLine()).trimmed();
+        bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        ASSERT_TRUE(Eventually([this] { return bus_.canReadLine() || bus_.waitForReadyRead(50); }, 10000));
+        address_ = QString::fromLatin1(bus_.readLine()).trimmed();
+        connection_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, "sni-test"));
+        ASSERT_TRUE(connection_->isConnected());
+        ASSERT_TRUE(connection_->registerObject("/StatusNotifierWatcher", &watcher_,
+                                                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                                                    QDBusConnection::ExportAllSignals));
+        ASSERT_TRUE(connection_->registerService(kWatcher));
+        ASSERT_TRUE(connection_->registerService(QStringLiteral("org.kde.StatusNotifierHost-%1").arg(getpid())));
+
+        const QString runtime = home_.filePath("runtime");
+        ASSERT_TRUE(QDir().mkdir(runtime));
+        ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        for (const char* tool : {"tocsinet", "tocsinet-db"}) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display_);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", address_);
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+        environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
+        environment.insert("GST_PLUGIN_FEATURE_RANK", "pulsesink:NONE,alsasink:NONE,pipewiresink:NONE");
+        environment_ = environment;
+        QProcess start;
+        start.setProcessEnvironment(environment);
+        start.start(home_.filePath("tocsinet"), {});
+        // The watcher answers the host's calls from this event loop: no blocking wait.
+        ASSERT_TRUE(Eventually([&] { return start.state() == QProcess::NotRunning; }, 20000));
+        ASSERT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+        ASSERT_TRUE(Eventually([this] { return !watcher_.items.isEmpty(); }, 10000)) << "the item registers";
+        service_ = watcher_.items.first();
+    }
+
+    void TearDown() override {
+        if (!service_.isEmpty()) {
+            QProcess quit;
+            quit.setProcessEnvironment(environment_);
+            quit.start(home_.filePath("tocsinet"), {"--quit"});
+            Eventually([&] { return quit.state() == QProcess::NotRunning; }, 20000);
+        }
+        connection_.reset();
+        QDBusConnection::disconnectFromBus("sni-test");
+        for (QProcess* process : {&bus_, &xvfb_}) {
+            process->terminate();
+            if (!process->waitForFinished(5000)) process->kill();
+        }
+    }
+
+    QVariantMap ItemProperties() {
+        QDBusMessage call = QDBusMessage::createMethodCall(service_, "/StatusNotifierItem",
+                                                           "org.freedesktop.DBus.Properties", "GetAll");
+        call << kItem;
+        QDBusMessage reply = connection_->call(call, QDBus::Block, 5000);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return qdbus_cast<QVariantMap>(reply.arguments().value(0));
+    }
+
+    QDBusMessage CallItem(const QString& method, const QVariantList& arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service_, "/StatusNotifierItem", kItem, method);
+        call.setArguments(arguments);
+        return connection_->call(call, QDBus::Block, 5000);
+    }
+
+    // The host's visible top-level windows on the display.
+    QStringList Windows(const QString& name = QString()) {
+        QProcess search;
+        search.setProcessEnvironment(environment_);
+        QStringList arguments = {"search", "--onlyvisible"};
+        const QString host = QString::number(connection_->interface()->servicePid(service_).value());
+        arguments << (name.isEmpty() ? QStringList{"--pid", host} : QStringList{"--name", name});
+        search.start("xdotool", arguments);
+        search.waitForFinished(5000);
+        return QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    // Presses key in window (focused first: there is no window manager), or wherever
+    // the keyboard is grabbed.
+    void Key(const QString& key, const QString& window = QString()) {
+        QProcess press;
+        press.setProcessEnvironment(environment_);
+        QStringList arguments;
+        if (!window.isEmpty()) arguments << "windowfocus" << "--sync" << window;
+        press.start("xdotool", arguments << "key" << key);
+        press.waitForFinished(5000);
+    }
+
+    QTemporaryDir home_;
+    QProcess xvfb_;
+    QProcess bus_;
+    QString display_;
+    QString address_;
+    std::unique_ptr<QDBusConnection> connection_;
+    TestWatcher watcher_;
+    QString service_;
+    QProcessEnvironment environment_;
+};
+
+TEST_P(StatusNotifierTest, RegistersWithTitleCrispPixmapsAndItsMenu) {
+    const QVariantMap properties = ItemProperties();
+    EXPECT_EQ(properties.value("Title").toString(), "Tocsinet");
+    EXPECT_EQ(properties.value("Status").toString(), "Active");
+    const QString menu = properties.value("Menu").value<QDBusObjectPath>().path();
+    EXPECT_NE(menu, "/NO_DBUSMENU");
+    EXPECT_FALSE(properties.value("ItemIsMenu").toBool()) << "a click goes to the program";
+
+    // Every pixmap is the face scaled by a whole number and centred; the sizes trays use
+    // are all there.
+    const QImage face = platform::Bitmap(InactiveIconBits, 16, 16).Image();
+    const QImage active = platform::Bitmap(ActiveIconBits, 16, 16).Image();
+    std::set<int> sizes;
+    for (const Pixmap& pixmap : Pixmaps(properties.value("IconPixmap"))) {
+        SCOPED_TRACE(pixmap.width);
+        ASSERT_EQ(pixmap.width, pixmap.height);
+        ASSERT_EQ(pixmap.argb.size(), 4 * pixmap.width * pixmap.height);
+        const QImage image = ToImage(pixmap);
+        EXPECT_TRUE(image == platform::CrispImage(face, pixmap.width) ||
+                    image == platform::CrispImage(active, pixmap.width))
+            << "the face, or the active image of a check";
+        sizes.insert(pixmap.width);
+    }
+    std::string got;
+    for (int size : sizes) got += std::to_string(size) + " ";
+    // 16, 22 and 24 at scale 2 are 32, 44 and 48.
+    for (int size : {16, 22, 24, 32, 44, 48}) EXPECT_TRUE(sizes.count(size)) << size << " in " << got;
+
+    // The menu holds Edit, About, a separator and Exit.
+    QDBusMessage call = QDBusMessage::createMethodCall(service_, menu, kMenu, "GetLayout");
+    call << 0 << -1 << QStringList();
+    QDBusMessage reply = connection_->call(call, QDBus::Block, 5000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    std::vector<MenuItem> items = Children(reply.arguments().at(1).value<QDBusArgument>());
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].label, "Edit");
+    EXPECT_EQ(items[1].label, "About");
+    EXPECT_EQ(items[2].type, "separator");
+    EXPECT_EQ(items[3].label, "Exit");
+    std::map<QString, int> ids = {{"Edit", items[0].id}, {"About", items[1].id}, {"Exit", items[3].id}};
+
+    auto click = [&](const char* label) {
+        QDBusMessage event = QDBusMessage::createMethodCall(service_, menu, kMenu, "Event");
+        event << ids[label] << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+        connection_->call(event, QDBus::Block, 5000);
+    };
+    click("About");
+    EXPECT_TRUE(Eventually([this] { return !Windows("^About\\.\\.\\.$").isEmpty(); }, 5000)) << "About ran";
+    click("Edit");
+    EXPECT_TRUE(Eventually([this] { return !Windows("^Tocsinet editor$").isEmpty(); }, 5000)) << "Edit ran";
+    const QStringList open = Windows();
+    click("Exit");
+    ASSERT_TRUE(Eventually([&] { return Windows().size() == open.size() + 1; }, 5000)) << "Exit asks first";
+    QString question;
+    for (const QString& window : Windows()) if (!open.contains(window)) question = window;
+    Key("Return", question);  // the default answer, "No"
+    EXPECT_TRUE(Eventually([&] { return Windows().size() == open.size(); }, 5000));
+    EXPECT_TRUE(connection_->interface()->isServiceRegistered(service_)) << "answered No, it stays";
+}
+
+// Activate is the primary click (no function); ContextMenu the secondary one: the menu.
+TEST_P(StatusNotifierTest, ActivateAndContextMenuAreTheTraysClicks) {
+    EXPECT_EQ(CallItem("Activate", {10, 10}).type(), QDBusMessage::ReplyMessage);
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 500) test_support::ProcessPending();
+    EXPECT_TRUE(Windows().isEmpty()) << "the primary click opens nothing";
+    QDBusMessage reply = CallItem("ContextMenu", {10, 10});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_TRUE(Eventually([this] { return Windows().size() == 1; }, 5000)) << "the menu opened";
+    Key("Escape");
+    EXPECT_TRUE(Eventually([this] { return Windows().isEmpty(); }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale, StatusNotifierTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });
+
+}  // namespace
+
+#include "status_notifier_test.moc"
