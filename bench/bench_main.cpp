@@ -50,6 +50,12 @@ public:
             std::printf("\nstore walk / plain read of the file: %.2f / %.2f = %.2f  target (<= 3) %s\n",
                         walk, read, walk / read, Verdict(walk / read <= 3.0));
         }
+        if (times_.count("check/scan+next")) {
+            const double check = Median("check/scan+next");
+            std::printf("\ntray host's due check with the next occasion: %.2f ms (scan alone %.2f, "
+                        "next occasion alone %.2f)  target (< 20) %s\n",
+                        check, Median("check/scan"), Median("check/next"), Verdict(check < 20.0));
+        }
         for (const std::string& name : failed_) std::printf("FAILED: %s\n", name.c_str());
     }
 
