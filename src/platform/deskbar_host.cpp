@@ -242,8 +242,9 @@ void DeskbarHost::Shutdown() {
     }
 }
 
-// Tells the starter, through the pipe it handed over, whether this host listens, and
-// closes the pipe, so that nothing started from here inherits it.
+// Tells the starter, through the pipe it handed over, that this host listens, and closes
+// the pipe, so that nothing started from here inherits it. A host that does not listen
+// keeps the pipe open to its end: the starter sees it closed only once the host is gone.
 static void ReportListening(bool listening) {
     QByteArray variable = qgetenv(kDeskbarReadyFdVariable);
     qunsetenv(kDeskbarReadyFdVariable);
@@ -251,11 +252,9 @@ static void ReportListening(bool listening) {
     int fd = variable.toInt(&number);
     struct stat status;
     // Only a pipe is written to: the variable may name any descriptor.
-    if (!number || fd < 3 || fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
-    if (listening) {
-        ssize_t written = write(fd, &kDeskbarListening, 1);
-        (void)written;  // a starter that is gone needs no report
-    }
+    if (!listening || !number || fd < 3 || fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    ssize_t written = write(fd, &kDeskbarListening, 1);
+    (void)written;  // a starter that is gone needs no report
     close(fd);
 }
 

@@ -19,7 +19,7 @@ constexpr char kDeskbarIdField[] = "id";
 // The environment variable through which the starter hands a new host the write end of a
 // pipe: the host writes kDeskbarListening there once it listens on its channel and closes
 // it, so the starter waits for exactly that, and sees a host that failed as the end of the
-// pipe without the byte.
+// pipe without the byte, once that host has ended.
 constexpr char kDeskbarReadyFdVariable[] = "DESKBAR_READY_FD";
 constexpr char kDeskbarListening = 'L';
 
