@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
@@ -59,5 +60,29 @@ TEST(CrispIconTest, TheIconHoldsEachSizeAsMade) {
         QPixmap pixmap = icon.pixmap(QSize(size, size), 1.0);
         EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32), platform::CrispImage(picture, size))
             << size;
+    }
+}
+
+// A slot of another size (a panel 20 px high) gets an exact image too, painted or asked
+// for, at scale 1 and 2: never one resampled from a neighbouring size.
+TEST(CrispIconTest, AnySlotGetsAnExactImage) {
+    test_support::GuiApplication();
+    const QImage picture = Checkers();
+    const QIcon icon = platform::CrispIcon(picture);
+    EXPECT_EQ(icon.pixmap(QSize(20, 20), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+              platform::CrispImage(picture, 20));
+    for (qreal scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        QImage slot(QSize(22, 20) * scale, QImage::Format_ARGB32);
+        slot.setDevicePixelRatio(scale);
+        slot.fill(Qt::transparent);
+        QPainter painter(&slot);
+        icon.paint(&painter, QRect(0, 0, 22, 20));
+        painter.end();
+        const int side = int(20 * scale);
+        const QImage expected = platform::CrispImage(picture, side);
+        const int left = int((22 * scale - side) / 2);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) ASSERT_EQ(slot.pixel(left + x, y), expected.pixel(x, y)) << x << "," << y;
     }
 }
