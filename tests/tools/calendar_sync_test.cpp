@@ -118,6 +118,37 @@ TEST_F(CalendarSyncTest, RemindersAlreadyOnBothSidesAreNotDoubled) {
     EXPECT_EQ(List("B"), "0\t2\tTrain\tWeekdays\t7:15 AM\n");
 }
 
+// Both homes change one reminder before syncing: the later change wins. B's change is
+// dated by its item's LAST-MODIFIED (the moment B synced it), A's by when Tocsinet.db on A
+// was last written, set here an hour before or after.
+TEST_F(CalendarSyncTest, WhenBothChangedOneReminderTheLaterChangeWins) {
+    ASSERT_EQ(Run({"add", Db("A"), "--daily", "09:30", "Stand-up"}).status, 0);
+    Sync("A", "here: 0 added, 0 changed, 0 deleted; server: 1 added, 0 changed, 0 deleted");
+    Sync("B", "here: 1 added, 0 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted");
+    struct Round {
+        const char* when;  // A's change, for touch -d
+        const char* winner;
+        const char* syncA;
+        const char* syncB;
+    } rounds[] = {
+        {"-1 hour", "on B", "here: 0 added, 1 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted", kNothing},
+        {"+1 hour", "on A", "here: 0 added, 0 changed, 0 deleted; server: 0 added, 1 changed, 0 deleted",
+         "here: 0 added, 1 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted"},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.when);
+        ASSERT_EQ(Run({"update", Db("A"), std::string("Message = ") + round.when + " on A"}).status, 0);
+        ASSERT_EQ(Run({"update", Db("B"), std::string("Message = ") + round.when + " on B"}).status, 0);
+        ASSERT_EQ(RunShell("touch -d 'now " + std::string(round.when) + "' '" + Db("A") + "'"), 0);
+        Sync("B", "here: 0 added, 0 changed, 0 deleted; server: 0 added, 1 changed, 0 deleted");
+        Sync("A", round.syncA);
+        Sync("B", round.syncB);
+        std::string expected = std::string("0\t2\t") + round.when + " " + round.winner + "\tEveryday\t9:30 AM\n";
+        EXPECT_EQ(List("A"), expected);
+        EXPECT_EQ(List("B"), expected);
+    }
+}
+
 TEST_F(CalendarSyncTest, AnEventMadeWithKhalArrives) {
     std::string khal = Path("khal");
     ASSERT_EQ(RunShell("mkdir -p '" + khal + "/cal' '" + khal + "/status'"), 0);
