@@ -165,7 +165,8 @@ class Run:
         r["start_ms"] = (time.time() - started) * 1000
         pid = host_pid(self.home)
         try:
-            time.sleep(5)  # the first check and the start's own work
+            # The start's own work, and the pooled threads that Qt ends 30 s after it.
+            time.sleep(35)
             threads0, rss0 = sample(pid)
             t0 = time.time()
             time.sleep(self.seconds)
