@@ -56,6 +56,21 @@ public:
                         "next occasion alone %.2f)  target (< 20) %s\n",
                         check, Median("check/scan"), Median("check/next"), Verdict(check < 20.0));
         }
+        if (times_.count("one/append-locked")) {
+            const double before = Median("one/append-before") * 1e3, locked = Median("one/append-locked") * 1e3;
+            const double durable = Median("one/append-durable") * 1e3;
+            const double insert = Median("one/sqlite-insert") * 1e3;
+            const double insertDurable = Median("one/sqlite-insert-durable") * 1e3;
+            const double readBefore = Median("one/read-before") * 1e3, read = Median("one/read-locked") * 1e3;
+            std::printf("\nOne operation on an open file of %ld reminders, microseconds\n\n", BENCH_RECORDS);
+            std::printf("append: before the lock %.2f, locked %.2f (x %.2f), locked and synced %.2f\n", before,
+                        locked, locked / before, durable);
+            std::printf("SQLite one-row INSERT: synchronous=OFF %.2f (store locked / SQLite %.2f), FULL %.2f "
+                        "(store synced / SQLite %.2f)\n",
+                        insert, locked / insert, insertDurable, durable / insertDurable);
+            std::printf("read (no cache): before the lock %.2f, locked %.2f (x %.2f)\n", readBefore, read,
+                        read / readBefore);
+        }
         for (const std::string& name : failed_) std::printf("FAILED: %s\n", name.c_str());
     }
 
