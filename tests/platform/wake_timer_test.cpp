@@ -1,0 +1,58 @@
+#include "platform/wake_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "platform/support/gui_application.h"
+
+namespace {
+
+class WakeTimerTest : public test_support::GuiTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(timer_.WatchesClock()) << "a timerfd on the wall clock";
+        QObject::connect(&timer_, &platform::WakeTimer::Fired, [this] {
+            ++fired_;
+            firedAt_ = QDateTime::currentMSecsSinceEpoch();
+        });
+    }
+
+    // Turns the event loop until the wall clock is 0.3 s past moment.
+    static void PassBeyond(time_t moment) {
+        const qint64 until = qint64(moment) * 1000 + 300;
+        test_support::WaitUntil([until] { return QDateTime::currentMSecsSinceEpoch() >= until; }, 3000);
+    }
+
+    platform::WakeTimer timer_;
+    int fired_ = 0;
+    qint64 firedAt_ = 0;
+};
+
+TEST_F(WakeTimerTest, FiresOnceAtTheMomentOfTheWallClock) {
+    const time_t moment = time(nullptr) + 2;
+    timer_.WakeAt(moment);
+    ASSERT_TRUE(test_support::WaitUntil([this] { return fired_ == 1; }, 4000));
+    EXPECT_GE(firedAt_, qint64(moment) * 1000) << "never early";
+    EXPECT_LT(firedAt_, qint64(moment) * 1000 + 200);
+    test_support::WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(fired_, 1);
+}
+
+TEST_F(WakeTimerTest, APassedMomentFiresAtOnceAndALaterOneReplacesIt) {
+    timer_.WakeAt(time(nullptr) - 60);
+    EXPECT_TRUE(test_support::WaitUntil([this] { return fired_ == 1; }, 500));
+
+    const time_t soon = time(nullptr) + 1;
+    timer_.WakeAt(soon);
+    timer_.WakeAt(soon + 3600);
+    PassBeyond(soon);
+    EXPECT_EQ(fired_, 1) << "the hour-later moment replaced the one in a second";
+
+    timer_.WakeAt(soon + 1);
+    timer_.Stop();
+    PassBeyond(soon + 1);
+    EXPECT_EQ(fired_, 1) << "stopped";
+}
+
+}  // namespace
