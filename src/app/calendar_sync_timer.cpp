@@ -29,7 +29,7 @@ void CalendarSyncTimer::Start() {
 }
 
 void CalendarSyncTimer::RunNow() {
-    if (!enabled_) return;
+    if (!enabled_ || (paused_ && paused_())) return;
     if (process_.state() != QProcess::NotRunning) {
         again_ = true;
         return;

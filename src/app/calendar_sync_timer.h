@@ -2,13 +2,16 @@
 // "tocsinet-db sync" on the reminders file at start, every SyncMinutes and whenever
 // asked (the editor closed), one run at a time, in a process of its own so that the tray
 // never waits for the network. A failed run leaves its reason in Status (shown in the
-// tray's tool tip, not as a message every period); the next run tries again.
+// tray's tool tip, not as a message every period); the next run tries again. While the
+// pause condition holds (the editor is open, working on the file as it was), runs wait.
 #pragma once
 
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 class CalendarSyncTimer : public QObject {
     Q_OBJECT
@@ -20,8 +23,10 @@ public:
 
     // Reads the settings; when sync is set up, a run now and then every SyncMinutes.
     void Start();
-    // A run now, or right after the one under way.
+    // A run now, or right after the one under way; none while paused.
     void RunNow();
+    // Runs are skipped while paused returns true.
+    void SetPause(std::function<bool()> paused) { paused_ = std::move(paused); }
 
     bool Enabled() const { return enabled_; }
     int PeriodMinutes() const { return minutes_; }
@@ -41,6 +46,7 @@ private:
     bool enabled_ = false;
     int minutes_ = 0;
     bool again_ = false;  // a run was asked for while one was under way
+    std::function<bool()> paused_;
     QString status_;
     QTimer period_;
     QProcess process_;

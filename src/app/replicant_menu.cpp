@@ -1,6 +1,7 @@
 // The tray icon's menu and its commands.
 #include <QDialog>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -80,7 +81,11 @@ void Tocsinet_DeskBarView::OnEdit() {
     // What the editor changed is checked once it is gone.
     if (Schedule) connect(editor, &QObject::destroyed, Schedule.get(), &CheckScheduler::Trigger);
     // ... and goes to the calendar.
-    if (Sync) connect(editor, &QObject::destroyed, Sync.get(), &CalendarSyncTimer::RunNow);
+    // (once it is gone: the window being destroyed still counts as open)
+    if (Sync) {
+        connect(editor, &QObject::destroyed, Sync.get(),
+                [sync = Sync.get()] { QTimer::singleShot(0, sync, &CalendarSyncTimer::RunNow); });
+    }
 }
 
 // One About box at a time: an open one comes to the front.

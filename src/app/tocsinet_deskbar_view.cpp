@@ -126,6 +126,7 @@ void Tocsinet_DeskBarView::StartCalendarSync() {
     QString tool = QString::fromUtf8(dir) + QStringLiteral("/tocsinet-db");
     Sync = std::make_unique<CalendarSyncTimer>(tool, QString::fromUtf8(DatabasePath), QString::fromUtf8(IniPath));
     connect(Sync.get(), &CalendarSyncTimer::Finished, this, [this] { DrawNow(); });
+    Sync->SetPause([this] { return EditorActive() != nullptr; });
     Sync->Start();
 }
 

@@ -11,6 +11,7 @@
 #include "app/support/reminders_home.h"
 #include "app/tocsinet_deskbar_view.h"
 #include "platform/support/gui_application.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -53,6 +54,39 @@ TEST_F(CalendarSyncTimerTest, RunsAtStartAndOnRequestOneAtATime) {
     EXPECT_EQ(finished.count(), 2);
     EXPECT_FALSE(finished.wait(1000));
     EXPECT_TRUE(timer.Status().startsWith(QStringLiteral("sync failed: vdirsyncer"))) << timer.Status().toStdString();
+}
+
+TEST_F(CalendarSyncTimerTest, NoRunWhilePaused) {
+    SetUpSync();
+    CalendarSyncTimer timer(kTool, QString::fromStdString(home_.File("Tocsinet.db")),
+                            QString::fromStdString(home_.File("Tocsinet.ini")));
+    bool paused = true;
+    timer.SetPause([&] { return paused; });
+    QSignalSpy finished(&timer, &CalendarSyncTimer::Finished);
+    timer.Start();
+    EXPECT_FALSE(finished.wait(1500));
+    paused = false;
+    timer.RunNow();
+    EXPECT_TRUE(finished.wait(30000));
+}
+
+// While the editor is open no run starts; closing it starts one.
+TEST_F(CalendarSyncTimerTest, WaitsForTheEditorAndRunsWhenItCloses) {
+    SetUpSync();
+    Tocsinet_DeskBarView view(QRect(0, 0, 15, 15), home_.Dir().c_str());
+    view.AttachedToWindow();
+    QSignalSpy finished(view.CalendarSync(), &CalendarSyncTimer::Finished);
+    ASSERT_TRUE(finished.wait(30000));  // the run at start
+    view.OnEdit();
+    platform::Window* editor = view.EditorActive();
+    ASSERT_NE(editor, nullptr);
+    view.CalendarSync()->RunNow();
+    EXPECT_FALSE(finished.wait(1500));
+    editor->close();
+    test_support::ProcessPending();
+    ASSERT_EQ(view.EditorActive(), nullptr);
+    EXPECT_TRUE(finished.wait(30000));
+    EXPECT_EQ(finished.count(), 2);
 }
 
 TEST_F(CalendarSyncTimerTest, AFailureShowsInTheToolTip) {
