@@ -6,6 +6,7 @@
 #include "calendar/reminders_calendar.h"
 #include "sync/synced_uids.h"
 #include "tools/command.h"
+#include "tools/home_reminders.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -15,13 +16,13 @@ bool WriteText(const std::string& text, FILE* out) {
 }
 
 int RunIcalExport(const Command& command, const CommandLine& line) {
+    std::string path;
+    if (!FindRemindersFile(line, 1, &path)) return EXIT_STORE_ERROR;
     const std::string* out = line.Value("out");
     std::error_code unknown;
-    if (out && std::filesystem::equivalent(line.positional[0], *out, unknown)) {
-        return UsageError(command, "--out names FILE itself");
-    }
+    if (out && std::filesystem::equivalent(path, *out, unknown)) return UsageError(command, "--out names FILE itself");
     DATABASE database;
-    if (!OpenReminders(&database, line.positional[0])) return EXIT_STORE_ERROR;
+    if (!OpenReminders(&database, path)) return EXIT_STORE_ERROR;
     std::vector<StoredReminder> reminders;
     if (!ReadPresentReminders(&database, &reminders)) return StoreError(&database);
 
@@ -30,7 +31,7 @@ int RunIcalExport(const Command& command, const CommandLine& line) {
     localtime_r(&now, &today);
     std::string text;
     size_t written = RemindersCalendarText(
-        reminders, ExportUids(line.positional[0], reminders), today, now,
+        reminders, ExportUids(path, reminders), today, now,
         [](const StoredReminder& stored, const std::string& reason) {
             std::fprintf(stderr, "tocsinet-db: record %ld skipped: %s\n", stored.record, reason.c_str());
         },
@@ -53,13 +54,14 @@ int RunIcalExport(const Command& command, const CommandLine& line) {
 
 const Command kIcalExportCommand = {
     "ical-export",
-    "  tocsinet-db ical-export FILE [--out PATH]\n"
-    "Writes every present reminder of FILE as an iCalendar VEVENT at its local time,\n"
+    "  tocsinet-db ical-export [FILE] [--out PATH]\n"
+    "Writes every present reminder of FILE (default: your own Tocsinet.db) as an\n"
+    "iCalendar VEVENT at its local time,\n"
     "repeating by an RRULE, with an alarm at its start.\n"
     "  --out PATH   write to PATH and print the number of items (default: the\n"
     "               calendar goes to standard output)\n",
     {{"out", true}},
-    1,
+    0,
     1,
     RunIcalExport,
 };

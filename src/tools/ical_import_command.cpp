@@ -5,6 +5,7 @@
 
 #include "calendar/reminders_calendar.h"
 #include "tools/command.h"
+#include "tools/home_reminders.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -34,14 +35,16 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* erro
 }
 
 int RunIcalImport(const Command&, const CommandLine& line) {
-    const std::string& calendarPath = line.positional[1];
+    std::string path;
+    if (!FindRemindersFile(line, 2, &path)) return EXIT_STORE_ERROR;
+    const std::string& calendarPath = line.positional.back();
     std::string text, error;
     if (!ReadWholeFile(calendarPath, &text, &error)) return ToolError(error);
     std::vector<CalendarItem> items;
     if (!ReadCalendarText(text, &items, &error)) return ToolError(calendarPath + ": " + error);
 
     DATABASE database;
-    if (!OpenReminders(&database, line.positional[0])) return EXIT_STORE_ERROR;
+    if (!OpenReminders(&database, path)) return EXIT_STORE_ERROR;
     long skipped = 0;
     long imported = AppendCalendarItems(&database, items, [&](const CalendarItem& item, const std::string& reason) {
         ++skipped;
@@ -61,14 +64,15 @@ int RunIcalImport(const Command&, const CommandLine& line) {
 
 const Command kIcalImportCommand = {
     "ical-import",
-    "  tocsinet-db ical-import FILE ICSFILE\n"
-    "Appends to the reminders file FILE every VEVENT and VTODO of the iCalendar file\n"
+    "  tocsinet-db ical-import [FILE] ICSFILE\n"
+    "Appends to the reminders file FILE (default: your own Tocsinet.db) every VEVENT\n"
+    "and VTODO of the iCalendar file\n"
     "ICSFILE that is a reminder: once, or repeating daily, on weekdays, weekly on one\n"
     "day or monthly on one day, at a time of day. Other items are skipped with one line\n"
     "on standard error each, as are reminders FILE already holds. Prints\n"
     "\"imported N, skipped M\".\n",
     {},
-    2,
+    1,
     2,
     RunIcalImport,
 };

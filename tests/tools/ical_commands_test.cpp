@@ -1,5 +1,6 @@
 // ical-export and ical-import, the exported file read by two independent readers:
 // python3-icalendar and khal, which must show each reminder on the days it fires.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -144,6 +145,20 @@ TEST_F(IcalCommandsTest, KhalListsEachReminderWhenItFires) {
         }
     }
     EXPECT_EQ(listed, expected) << text;
+}
+
+// Without FILE both work on the user's own Tocsinet.db.
+TEST_F(IcalCommandsTest, WithoutFileTheUsersOwnRemindersAreUsed) {
+    setenv("TOCSINET_HOME", Path("home").c_str(), 1);
+    ToolResult imported = Run({"ical-import", Path("t.ics")});
+    ToolResult exported = Run({"ical-export"});
+    unsetenv("TOCSINET_HOME");
+    EXPECT_RUNS(imported);
+    EXPECT_EQ(imported.out, "imported 6, skipped 0\n");
+    EXPECT_EQ(Run({"list", Path("home/Tocsinet.db")}).out, Run({"list", db_}).out);
+    EXPECT_RUNS(exported);
+    std::string file = ReadFile(Path("t.ics"));
+    EXPECT_EQ(std::count(exported.out.begin(), exported.out.end(), '\n'), std::count(file.begin(), file.end(), '\n'));
 }
 
 TEST_F(IcalCommandsTest, ImportSkipsWhatDoesNotMapAndRefusesBadFiles) {
