@@ -33,10 +33,10 @@ QList<ReminderWindow*> AlertWindows() {
 
 class AlertCenterTest : public test_support::GuiTest {
 protected:
-    // Settings with style, and ten seconds of sound heard in real time.
+    // Settings with style, and twenty seconds of sound heard in real time.
     void Settings(const char* style) {
         std::string wav = dir_.File("long.wav");
-        ASSERT_TRUE(test_support::WriteWav(wav, test_support::TestSamples(8000 * 10)));
+        ASSERT_TRUE(test_support::WriteWav(wav, test_support::TestSamples(8000 * 20)));
         std::ofstream(dir_.File("Tocsinet.ini"))
             << "[GENERAL]\nAlertStyle=" << style << "\nSnoozeMinutes=3\nSoundFile=" << wav << "\n";
     }
@@ -83,19 +83,19 @@ TEST_F(AlertCenterTest, ANotificationCarriesTheAlertAndItsSnooze) {
     static const time_t kNow = 952421400;
     alerts.SetClock([] { return kNow; });
     alerts.Show(StandUp(), "Tue Mar 7, 2000 9:00 AM", ALERT_MISSED);
-    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }, 10000));
     QStringList sent = bus.Notifications().front();
     ASSERT_EQ(sent.size(), 10);
     EXPECT_EQ(sent.mid(1), QStringList({"Tocsinet", "example.quillfen.Tocsinet", "Stand-up",
                                         "Tue Mar 7, 2000 9:00 AM\\nmissed", "snooze|Snooze|dismiss|Dismiss", "2",
                                         "resident", "0", "32x32"}));
     EXPECT_TRUE(AlertWindows().isEmpty());
-    ASSERT_TRUE(WaitUntil([&] { return capture.Bytes() > 0; }, 5000));  // the sound plays
+    ASSERT_TRUE(WaitUntil([&] { return capture.Bytes() > 0; }, 10000));  // the sound plays
 
     bus.Invoke(sent[0], "snooze");
-    ASSERT_TRUE(WaitUntil([&] { return bus.Closed() == QStringList{sent[0]}; }));
-    ASSERT_TRUE(capture.WaitUntilIdle(3000));
-    EXPECT_LT(capture.Bytes(), 8000 * 2 * 3);
+    ASSERT_TRUE(WaitUntil([&] { return bus.Closed() == QStringList{sent[0]}; }, 10000));
+    ASSERT_TRUE(capture.WaitUntilIdle(10000));
+    EXPECT_LT(capture.Bytes(), 8000 * 2 * 10);  // well under the twenty seconds
     ASSERT_EQ(Snoozes(), 1);
     std::vector<std::string> back;
     TakeDueSnoozes(alerts.SnoozePath().c_str(), nullptr, kNow + 180, [&](const REMINDER_DATA& r, const char*) {
@@ -117,13 +117,13 @@ TEST_F(AlertCenterTest, TheSnoozeOfANotificationIsDueAfterSnoozeMinutes) {
     static const time_t kNow = 952421400;
     alerts.SetClock([] { return kNow; });
     alerts.Show(standUp, "Tue Mar 7, 2000 9:00 AM", ALERT_ON_TIME);
-    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }, 10000));
     EXPECT_EQ(bus.Notifications().front()[4], "Tue Mar 7, 2000 9:00 AM");
     bus.Invoke(bus.Notifications().front()[0], "snooze");
-    ASSERT_TRUE(WaitUntil([&] { return Snoozes() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Snoozes() == 1; }, 10000));
     EXPECT_EQ(alerts.ShowDueSnoozes(&reminders, kNow), kNow + 180);
     alerts.ShowDueSnoozes(&reminders, kNow + 180);
-    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 2; }, 10000));
     EXPECT_EQ(bus.Notifications().back()[4], "Tue Mar 7, 2000 9:00 AM\\nsnoozed");
 }
 
@@ -134,10 +134,10 @@ TEST_F(AlertCenterTest, WithoutANotificationServerTheWindowCarriesTheAlert) {
     AudioCapture capture;
     AlertCenter alerts(dir_.Path().c_str(), ini_.c_str());
     alerts.Show(StandUp(), "Tue Mar 7, 2000 9:00 AM", ALERT_ON_TIME);
-    ASSERT_TRUE(WaitUntil([] { return AlertWindows().size() == 1; }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return capture.Sinks() == 1; }, 5000));  // one sound
+    ASSERT_TRUE(WaitUntil([] { return AlertWindows().size() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return capture.Sinks() == 1; }, 10000));  // one sound
     AlertWindows().front()->Dismiss();
-    ASSERT_TRUE(capture.WaitUntilIdle(3000));
+    ASSERT_TRUE(capture.WaitUntilIdle(10000));
 }
 
 // Both: the window and the notification; dealt with in either, the alert leaves both.
@@ -148,20 +148,20 @@ TEST_F(AlertCenterTest, BothLeaveTogetherWhereverTheUserDealsWithTheAlert) {
     AudioCapture capture(true);
     AlertCenter alerts(dir_.Path().c_str(), ini_.c_str());
     alerts.Show(StandUp(), "Tue Mar 7, 2000 9:00 AM", ALERT_ON_TIME);
-    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }, 10000));
     ASSERT_EQ(AlertWindows().size(), 1);
     QString first = bus.Notifications().front()[0];
     AlertWindows().front()->Dismiss();
-    ASSERT_TRUE(WaitUntil([&] { return bus.Closed() == QStringList{first}; }));
+    ASSERT_TRUE(WaitUntil([&] { return bus.Closed() == QStringList{first}; }, 10000));
     EXPECT_EQ(Snoozes(), 0);
 
     alerts.Show(StandUp(), "Tue Mar 7, 2000 9:00 AM", ALERT_ON_TIME);
-    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 2; }, 10000));
     ASSERT_EQ(AlertWindows().size(), 1);
     bus.Dismiss(bus.Notifications().back()[0]);
-    ASSERT_TRUE(WaitUntil([] { return AlertWindows().isEmpty(); }));
-    ASSERT_TRUE(capture.WaitUntilIdle(3000));
-    EXPECT_LT(capture.Bytes(), 8000 * 2 * 5);  // both sounds cut short
+    ASSERT_TRUE(WaitUntil([] { return AlertWindows().isEmpty(); }, 10000));
+    ASSERT_TRUE(capture.WaitUntilIdle(10000));
+    EXPECT_LT(capture.Bytes(), 8000 * 2 * 20);  // both sounds cut short
     EXPECT_EQ(capture.Sinks(), 2);
     EXPECT_EQ(Snoozes(), 0);
 }

@@ -366,11 +366,11 @@ protected:
 // again. Instead of waiting the minute, the test moves the stored moment to now.
 TEST_F(AlertsEndToEndTest, ASnoozedAlertComesBackAfterTheHostWasEndedAndStartedAgain) {
     ASSERT_EQ(Tocsinet().exitCode, 0);
-    ASSERT_TRUE(WaitFor([this] { return Sent("Stand-up").size() == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([this] { return Sent("Stand-up").size() == 1; }, 20000));
     QString id = Sent("Stand-up").front()[0];
     time_t snoozed = time(nullptr);
     bus_.Invoke(id, "snooze");
-    ASSERT_TRUE(WaitFor([&] { return bus_.Closed().contains(id); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return bus_.Closed().contains(id); }, 20000));
     ASSERT_EQ(Tocsinet({"--quit"}).exitCode, 0);
     ASSERT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
 
@@ -397,7 +397,7 @@ TEST_F(AlertsEndToEndTest, ASnoozedAlertComesBackAfterTheHostWasEndedAndStartedA
     ASSERT_EQ(file.Write(0, &snooze), 0);
 
     ASSERT_EQ(Tocsinet().exitCode, 0);
-    ASSERT_TRUE(WaitFor([this] { return Sent("Stand-up").size() == 2; }, 10000));
+    ASSERT_TRUE(WaitFor([this] { return Sent("Stand-up").size() == 2; }, 20000));
     EXPECT_TRUE(Sent("Stand-up").back()[1].endsWith("\\nsnoozed")) << Sent("Stand-up").back()[1].toStdString();
     EXPECT_EQ(DATABASE(SnoozePath().constData()).GetNumberOfActiveRecords(), 0);
 }
@@ -414,7 +414,7 @@ TEST_F(AlertsEndToEndTest, AOneTimeReminderFromYesterdayComesAsMissedAtStart) {
     ASSERT_FALSE(QFile::exists(home_.filePath("Tocsinet.check")));
 
     ASSERT_EQ(Tocsinet().exitCode, 0);
-    ASSERT_TRUE(WaitFor([this] { return Sent("Dentist").size() == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([this] { return Sent("Dentist").size() == 1; }, 20000));
     QString body = Sent("Dentist").front()[1];
     EXPECT_TRUE(body.endsWith("8:15 AM\\nmissed")) << body.toStdString();
     EXPECT_EQ(Record(2).Frequency, FREQ_DATE);

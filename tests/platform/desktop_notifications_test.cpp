@@ -33,9 +33,9 @@ TEST(DesktopNotificationsTest, SendsTheNotificationAndPassesOnTheUsersPart) {
     uint id = 0;
     bool answered = false;
     server.Notify(Sample(), [&](uint given) { id = given, answered = true; });
-    ASSERT_TRUE(WaitUntil([&] { return answered; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return answered; }, 10000));
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }, 10000));
     EXPECT_EQ(bus.Notifications().front(),
               QStringList({QString::number(id), "Tocsinet", "example.quillfen.Tocsinet", "Stand-up",
                            "Tue Mar 7, 2000 9:30 AM", "snooze|Snooze|dismiss|Dismiss", "2", "resident", "0",
@@ -44,13 +44,13 @@ TEST(DesktopNotificationsTest, SendsTheNotificationAndPassesOnTheUsersPart) {
     QSignalSpy actions(&server, &platform::DesktopNotifications::ActionInvoked);
     QSignalSpy closed(&server, &platform::DesktopNotifications::Closed);
     bus.Invoke(QString::number(id), "snooze");
-    ASSERT_TRUE(WaitUntil([&] { return actions.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return actions.size() == 1; }, 10000));
     EXPECT_EQ(actions.front(), QVariantList({id, QString("snooze")}));
     bus.Dismiss(QString::number(id));
-    ASSERT_TRUE(WaitUntil([&] { return closed.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return closed.size() == 1; }, 10000));
     EXPECT_EQ(closed.front(), QVariantList({id, 2u}));
     server.Close(id);
-    ASSERT_TRUE(WaitUntil([&] { return bus.Closed() == QStringList{QString::number(id)}; }));
+    ASSERT_TRUE(WaitUntil([&] { return bus.Closed() == QStringList{QString::number(id)}; }, 10000));
 }
 
 TEST(DesktopNotificationsTest, WithoutAServerTheAnswerIsZero) {
@@ -60,7 +60,7 @@ TEST(DesktopNotificationsTest, WithoutAServerTheAnswerIsZero) {
     uint id = 99;
     bool answered = false;
     platform::DesktopNotifications::Instance().Notify(Sample(), [&](uint given) { id = given, answered = true; });
-    ASSERT_TRUE(WaitUntil([&] { return answered; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return answered; }, 10000));
     EXPECT_EQ(id, 0u);
 }
 

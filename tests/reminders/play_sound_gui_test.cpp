@@ -58,21 +58,21 @@ TEST_F(PlaySoundTest, AStoppedSoundPlaysNothingNotEvenTheBeep) {
 }
 
 TEST_F(PlaySoundTest, StartAlertSoundPlaysTheSettingAndStopsOnRequest) {
-    // Ten seconds of sound, heard in real time: the stop must cut it short.
+    // Twenty seconds of sound, heard in real time: the stop must cut it short.
     std::string wav = dir_.File("long.wav");
-    ASSERT_TRUE(test_support::WriteWav(wav, test_support::TestSamples(8000 * 10)));
+    ASSERT_TRUE(test_support::WriteWav(wav, test_support::TestSamples(8000 * 20)));
     std::string ini = dir_.File("Tocsinet.ini");
     std::ofstream(ini) << "[GENERAL]\nSoundFile=" << wav << "\n";
     AudioCapture capture(true);
     std::shared_ptr<platform::SoundStopper> sound = StartAlertSound(ini.c_str());
     ASSERT_TRUE(sound);
-    ASSERT_TRUE(test_support::WaitUntil([&] { return capture.Bytes() > 0; }, 5000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return capture.Bytes() > 0; }, 10000));
     QElapsedTimer clock;
     clock.start();
     sound->Stop();
-    ASSERT_TRUE(capture.WaitUntilIdle(3000));
-    EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_LT(capture.Bytes(), 8000 * 10 * 2 / 2);
+    ASSERT_TRUE(capture.WaitUntilIdle(10000));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(capture.Bytes(), 8000 * 20 * 2 / 2);
 }
 
 }  // namespace

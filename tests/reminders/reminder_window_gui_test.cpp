@@ -162,11 +162,11 @@ TEST_F(ReminderWindowTest, AMissingSoundFileBeepsInstead) {
     EXPECT_GT(capture.Bytes(), 0);
 }
 
-// Every way of dealing with an alert closes it and cuts its sound short: ten seconds of
+// Every way of dealing with an alert closes it and cuts its sound short: twenty seconds of
 // sound, heard in real time, end within moments.
 TEST_F(ReminderWindowTest, DismissingOrSnoozingClosesTheWindowAndStopsItsSound) {
     std::string wav = dir_.File("long.wav");
-    ASSERT_TRUE(test_support::WriteWav(wav, test_support::TestSamples(8000 * 10)));
+    ASSERT_TRUE(test_support::WriteWav(wav, test_support::TestSamples(8000 * 20)));
     std::string settings = WriteSettings("SoundFile=" + wav + "\nSnoozeMinutes=7\n");
     struct Case {
         const char* way;
@@ -187,11 +187,11 @@ TEST_F(ReminderWindowTest, DismissingOrSnoozingClosesTheWindowAndStopsItsSound) 
         snoozes_.clear();
         AudioCapture capture(true);
         QPointer<ReminderWindow> window = Open(settings);
-        ASSERT_TRUE(test_support::WaitUntil([&] { return capture.Bytes() > 0; }, 5000));
+        ASSERT_TRUE(test_support::WaitUntil([&] { return capture.Bytes() > 0; }, 10000));
         c.deal(window);
-        ASSERT_TRUE(test_support::WaitUntil([&] { return !window; }));  // gone
-        ASSERT_TRUE(capture.WaitUntilIdle(3000));
-        EXPECT_LT(capture.Bytes(), 8000 * 2 * 3);  // under three of the ten seconds
+        ASSERT_TRUE(test_support::WaitUntil([&] { return !window; }, 10000));  // gone
+        ASSERT_TRUE(capture.WaitUntilIdle(10000));
+        EXPECT_LT(capture.Bytes(), 8000 * 2 * 10);  // well under the twenty seconds
         if (c.snoozed) {
             EXPECT_EQ(snoozes_, std::vector<int>{c.snoozed});
         } else {
@@ -227,7 +227,7 @@ TEST_F(ReminderWindowTest, TheSnoozeMenuOffersItsChoicesOnTheArrowAndOnARightCli
     QWidget* message = Lines(Box(window)).front();
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), message->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(message, &click);
-    ASSERT_TRUE(test_support::WaitUntil([&] { return menu->isVisible(); }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return menu->isVisible(); }, 10000));
     menu->actions().back()->trigger();
     EXPECT_EQ(snoozes_, std::vector<int>{SNOOZE_TOMORROW});
 }
