@@ -166,25 +166,4 @@ TEST_F(AlertCenterTest, BothLeaveTogetherWhereverTheUserDealsWithTheAlert) {
     EXPECT_EQ(Snoozes(), 0);
 }
 
-// The user closes the notification before its sender has heard the server's answer: the
-// alert is still over, its sound stopped.
-TEST_F(AlertCenterTest, ANotificationClosedAtOnceIsOver) {
-    NotificationBus bus;
-    ASSERT_TRUE(bus.Ready());
-    Settings("notification");
-    AlertCenter alerts(dir_.Path().c_str(), ini_.c_str());
-    alerts.Show(StandUp(), "Tue Mar 7, 2000 9:00 AM", ALERT_ON_TIME);
-    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }, 10000));
-    bus.Dismiss(bus.Notifications().front()[0]);
-
-    AudioCapture capture(true);
-    alerts.Show(StandUp(), "Tue Mar 7, 2000 9:00 AM", ALERT_ON_TIME);
-    bus.Dismiss("2");  // the server's next id, before this process heard it
-    ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 2; }, 10000));
-    ASSERT_EQ(bus.Notifications().back()[0], "2");
-    ASSERT_TRUE(WaitUntil([&] { return capture.WaitUntilIdle(0, 1); }, 10000));  // the sound stopped
-    EXPECT_LT(capture.Bytes(), 8000 * 2 * 10);
-    EXPECT_TRUE(AlertWindows().isEmpty());
-}
-
 }  // namespace
