@@ -30,6 +30,7 @@ constexpr int kRequestTimeoutMs = 10000; // a connection must bring its request 
 constexpr int kReplyFlushMs = 2000;
 constexpr int kItemId = 1;
 constexpr int kFallbackMargin = 4;
+constexpr int kDecoratedWidth = 200;     // the fallback window on Wayland, which decorates it
 
 DeskbarHost* currentHost = nullptr;
 
@@ -180,13 +181,18 @@ void DeskbarHost::Show() {
     // screen, above the others; on Wayland, which places windows itself, a normal window
     // that the user moves where it suits.
     const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    // Asks for no close box: the icon goes with Exit in its menu, not with its window.
+    const Qt::WindowFlags decorated =
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
     window_ = std::make_unique<QWidget>(
-        nullptr, wayland ? Qt::Window : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        nullptr, wayland ? decorated : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window_->setWindowTitle(name_);
     window_->setWindowIcon(item_->TrayIcon());
     item_->setParent(window_.get());
-    item_->move(0, 0);
-    window_->setFixedSize(item_->size());
+    // A decorated window needs room for its title and close box: the icon sits centred.
+    const QSize frame = wayland ? QSize(kDecoratedWidth, item_->height() + 2 * kFallbackMargin) : item_->size();
+    item_->move((frame.width() - item_->width()) / 2, (frame.height() - item_->height()) / 2);
+    window_->setFixedSize(frame);
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !wayland) {
         QRect area = screen->availableGeometry();
         window_->move(area.right() - kFallbackMargin - item_->width() + 1, area.top() + kFallbackMargin);
