@@ -4,7 +4,10 @@
 
 CalendarSyncTimer::CalendarSyncTimer(const QString& tool, const QString& databasePath, const QString& iniPath)
     : tool_(tool), databasePath_(databasePath), iniPath_(iniPath) {
-    connect(&period_, &QTimer::timeout, this, &CalendarSyncTimer::RunNow);
+    connect(&period_, &QTimer::timeout, this, [this] {
+        ReadSettings();
+        RunNow();
+    });
     connect(&process_, &QProcess::finished, this, &CalendarSyncTimer::OnFinished);
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) OnFinished(-1, QProcess::CrashExit);
@@ -20,12 +23,17 @@ CalendarSyncTimer::~CalendarSyncTimer() {
 }
 
 void CalendarSyncTimer::Start() {
+    ReadSettings();
+    RunNow();
+}
+
+void CalendarSyncTimer::ReadSettings() {
     SYNC_SETTINGS settings = ReadSyncSettings(iniPath_.toStdString());
     enabled_ = !settings.Url.empty();
-    minutes_ = settings.SyncMinutes;
-    if (!enabled_) return;
-    period_.start(minutes_ * 60 * 1000);
-    RunNow();
+    if (settings.SyncMinutes != minutes_ || !period_.isActive()) {
+        minutes_ = settings.SyncMinutes;
+        period_.start(minutes_ * 60 * 1000);
+    }
 }
 
 void CalendarSyncTimer::RunNow() {

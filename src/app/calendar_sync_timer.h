@@ -1,6 +1,7 @@
 // CalendarSyncTimer: the tray's calendar sync. When Tocsinet.ini sets [SYNC] Url it runs
 // "tocsinet-db sync" on the reminders file at start, every SyncMinutes and whenever
-// asked (the editor closed), one run at a time, in a process of its own so that the tray
+// asked (the editor closed), one run at a time (the settings are read again each period,
+// so sync set up later starts without a restart), in a process of its own so that the tray
 // never waits for the network. A failed run leaves its reason in Status (shown in the
 // tray's tool tip, not as a message every period); the next run tries again. While the
 // pause condition holds (the editor is open, working on the file as it was), runs wait.
@@ -21,7 +22,7 @@ public:
     CalendarSyncTimer(const QString& tool, const QString& databasePath, const QString& iniPath);
     ~CalendarSyncTimer() override;
 
-    // Reads the settings; when sync is set up, a run now and then every SyncMinutes.
+    // Reads the settings and starts the period; when sync is set up, a run now.
     void Start();
     // A run now, or right after the one under way; none while paused.
     void RunNow();
@@ -38,6 +39,7 @@ signals:
     void Finished();
 
 private:
+    void ReadSettings();
     void OnFinished(int exitCode, QProcess::ExitStatus exitStatus);
 
     const QString tool_;

@@ -1,5 +1,7 @@
 #include "sync/sync_settings.h"
 
+#include <algorithm>
+
 #include "util/ini_file.h"
 
 SYNC_SETTINGS ReadSyncSettings(const std::string& settingsPath) {
@@ -9,6 +11,6 @@ SYNC_SETTINGS ReadSyncSettings(const std::string& settingsPath) {
     settings.Username = ini.ReadString("SYNC", "Username", "");
     settings.PasswordCommand = ini.ReadString("SYNC", "PasswordCommand", "");
     int minutes = ini.ReadInt("SYNC", "SyncMinutes", SYNC_MINUTES_DEFAULT);
-    settings.SyncMinutes = minutes >= 1 ? minutes : SYNC_MINUTES_DEFAULT;
+    settings.SyncMinutes = minutes < 1 ? SYNC_MINUTES_DEFAULT : std::min(minutes, SYNC_MINUTES_MAX);
     return settings;
 }

@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "sync/sync_ledger.h"
 #include "sync/sync_paths.h"
+#include "sync/sync_settings.h"
 #include "sync/vdir.h"
 #include "sync/vdirsyncer_config.h"
 
@@ -35,6 +36,25 @@ TEST(VdirsyncerConfig, SettingsStayInsideTheirValues) {
     EXPECT_EQ(text.find("\n[storage evil]"), std::string::npos);
     EXPECT_EQ(text.find("\nx = 1"), std::string::npos);
     EXPECT_EQ(text.find("password ="), std::string::npos);
+}
+
+TEST(SyncSettings, KeysOfTheSyncSectionAndThePeriodsBounds) {
+    TempDir dir;
+    std::string ini = dir.File("Tocsinet.ini");
+    std::ofstream(ini) << "[GENERAL]\nUrl=wrong section\n";
+    SYNC_SETTINGS none = ReadSyncSettings(ini);
+    EXPECT_EQ(none.Url, "");
+    EXPECT_EQ(none.SyncMinutes, SYNC_MINUTES_DEFAULT);
+    for (const auto& [text, minutes] : std::vector<std::pair<const char*, int>>{
+             {"5", 5}, {"0", 15}, {"-3", 15}, {"x", 15}, {"10080", 10080}, {"999999", 10080}}) {
+        std::ofstream(ini) << "[SYNC]\nUrl=https://h/c/\nUsername=u\nPasswordCommand=pass dav\nSyncMinutes=" << text
+                           << "\n";
+        SYNC_SETTINGS settings = ReadSyncSettings(ini);
+        EXPECT_EQ(settings.Url, "https://h/c/");
+        EXPECT_EQ(settings.Username, "u");
+        EXPECT_EQ(settings.PasswordCommand, "pass dav");
+        EXPECT_EQ(settings.SyncMinutes, minutes) << text;
+    }
 }
 
 TEST(SyncLedger, SavesAndLoadsEveryFieldAndRefusesOtherFiles) {
