@@ -1,4 +1,5 @@
-// Today's trays: the tray host run for real under Xvfb on a private session bus, with a
+// Today's trays: the tray host run for real under Xvfb (and weston's headless Wayland)
+// on a private session bus, with a
 // StatusNotifierWatcher and host written here on Qt D-Bus. The item registers, is titled
 // "Tocsinet", hands over crisp pixmaps at the sizes trays use (at scale 1 and 2), exports
 // its menu (com.canonical.dbusmenu) whose entries run Edit, About and Exit, and answers
@@ -24,6 +25,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -133,7 +135,22 @@ bool Eventually(const std::function<bool()>& done, int timeoutMs) {
     return test_support::WaitUntil(done, timeoutMs);
 }
 
-class StatusNotifierTest : public ::testing::TestWithParam<int> {
+// The display the host runs on: X11 (Xvfb) at scale 1 or 2, or Wayland (weston's
+// headless backend), where only the D-Bus side can be looked at from here.
+struct Session {
+    int scale;
+    bool wayland;
+};
+
+void PrintTo(const Session& session, std::ostream* out) {
+    *out << (session.wayland ? "Wayland" : "X11") << " at scale " << session.scale;
+}
+
+std::string SessionName(const ::testing::TestParamInfo<Session>& info) {
+    return std::string(info.param.wayland ? "Wayland" : "X11") + "_x" + std::to_string(info.param.scale);
+}
+
+class StatusNotifierTest : public ::testing::TestWithParam<Session> {
 protected:
     void SetUp() override {
         test_support::GuiApplication();
@@ -141,9 +158,21 @@ protected:
             if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
         }
         ASSERT_TRUE(home_.isValid());
-        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(Eventually([this] { return xvfb_.canReadLine() || xvfb_.waitForReadyRead(50); }, 10000));
-        display_ = ":" + QString::fromLatin1(xvfb_.readLine()).trimmed();
+        const QString runtime = home_.filePath("runtime");
+        ASSERT_TRUE(QDir().mkdir(runtime));
+        ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        if (GetParam().wayland) {
+            if (QStandardPaths::findExecutable("weston").isEmpty()) GTEST_SKIP() << "weston is not installed";
+            QProcessEnvironment westonEnvironment = QProcessEnvironment::systemEnvironment();
+            westonEnvironment.insert("XDG_RUNTIME_DIR", runtime);
+            display_.setProcessEnvironment(westonEnvironment);
+            display_.start("weston", {"--backend=headless-backend.so", "--socket=wayland-sni-test", "--idle-time=0"});
+            ASSERT_TRUE(Eventually([&] { return QFile::exists(runtime + "/wayland-sni-test"); }, 10000));
+        } else {
+            display_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+            ASSERT_TRUE(Eventually([this] { return display_.canReadLine() || display_.waitForReadyRead(50); }, 10000));
+            x11Display_ = ":" + QString::fromLatin1(display_.readLine()).trimmed();
+        }
         bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
         ASSERT_TRUE(Eventually([this] { return bus_.canReadLine() || bus_.waitForReadyRead(50); }, 10000));
         address_ = QString::fromLatin1(bus_.readLine()).trimmed();
@@ -155,19 +184,22 @@ protected:
         ASSERT_TRUE(connection_->registerService(kWatcher));
         ASSERT_TRUE(connection_->registerService(QStringLiteral("org.kde.StatusNotifierHost-%1").arg(getpid())));
 
-        const QString runtime = home_.filePath("runtime");
-        ASSERT_TRUE(QDir().mkdir(runtime));
-        ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
         for (const char* tool : {"tocsinet", "tocsinet-db"}) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", display_);
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        if (GetParam().wayland) {
+            environment.remove("DISPLAY");
+            environment.insert("WAYLAND_DISPLAY", "wayland-sni-test");
+            environment.insert("QT_QPA_PLATFORM", "wayland");
+        } else {
+            environment.insert("DISPLAY", x11Display_);
+            environment.insert("QT_QPA_PLATFORM", "xcb");
+        }
         environment.insert("DBUS_SESSION_BUS_ADDRESS", address_);
         environment.insert("XDG_RUNTIME_DIR", runtime);
         environment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
+        environment.insert("QT_SCALE_FACTOR", QString::number(GetParam().scale));
         environment.insert("GST_PLUGIN_FEATURE_RANK", "pulsesink:NONE,alsasink:NONE,pipewiresink:NONE");
         environment_ = environment;
         QProcess start;
@@ -189,7 +221,7 @@ protected:
         }
         connection_.reset();
         QDBusConnection::disconnectFromBus("sni-test");
-        for (QProcess* process : {&bus_, &xvfb_}) {
+        for (QProcess* process : {&bus_, &display_}) {
             process->terminate();
             if (!process->waitForFinished(5000)) process->kill();
         }
@@ -234,9 +266,9 @@ protected:
     }
 
     QTemporaryDir home_;
-    QProcess xvfb_;
+    QProcess display_;  // Xvfb or weston
     QProcess bus_;
-    QString display_;
+    QString x11Display_;
     QString address_;
     std::unique_ptr<QDBusConnection> connection_;
     TestWatcher watcher_;
@@ -285,6 +317,7 @@ TEST_P(StatusNotifierTest, RegistersWithTitleCrispPixmapsAndItsMenu) {
     EXPECT_EQ(items[3].label, "Exit");
     std::map<QString, int> ids = {{"Edit", items[0].id}, {"About", items[1].id}, {"Exit", items[3].id}};
 
+    if (GetParam().wayland) return;  // the windows below are looked at through X11
     auto click = [&](const char* label) {
         QDBusMessage event = QDBusMessage::createMethodCall(service_, menu, kMenu, "Event");
         event << ids[label] << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
@@ -305,7 +338,10 @@ TEST_P(StatusNotifierTest, RegistersWithTitleCrispPixmapsAndItsMenu) {
 }
 
 // Activate is the primary click (no function); ContextMenu the secondary one: the menu.
-TEST_P(StatusNotifierTest, ActivateAndContextMenuAreTheTraysClicks) {
+// The windows that clicks open are looked at through X11.
+using StatusNotifierClickTest = StatusNotifierTest;
+
+TEST_P(StatusNotifierClickTest, ActivateAndContextMenuAreTheTraysClicks) {
     EXPECT_EQ(CallItem("Activate", {10, 10}).type(), QDBusMessage::ReplyMessage);
     QElapsedTimer wait;
     wait.start();
@@ -318,8 +354,10 @@ TEST_P(StatusNotifierTest, ActivateAndContextMenuAreTheTraysClicks) {
     EXPECT_TRUE(Eventually([this] { return Windows().isEmpty(); }, 5000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scale, StatusNotifierTest, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Session, StatusNotifierTest,
+                         ::testing::Values(Session{1, false}, Session{2, false}, Session{1, true}), SessionName);
+INSTANTIATE_TEST_SUITE_P(Session, StatusNotifierClickTest, ::testing::Values(Session{1, false}, Session{2, false}),
+                         SessionName);
 
 }  // namespace
 
