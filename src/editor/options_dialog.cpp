@@ -84,6 +84,16 @@ OptionsDialog::OptionsDialog(float x, float y, const char* iniPath, DATABASE* da
                   metrics.horizontalAdvance(QStringLiteral("__Incr years__")), T.height());
     PostOnClick(incrYears, platform::Message(MSG_OPTIONS_INCR_YEARS));
 
+    // Beside "Incr years": the warning that the sound file named is not there.
+    const QRect I = incrYears->geometry();
+    MissingSound = new QLabel(QStringLiteral("No such file: alerts beep instead."), TopView);
+    MissingSound->setGeometry(QRect(QPoint(I.right() + 10, I.top()), QPoint(345, I.bottom())));
+    QPalette warning = MissingSound->palette();
+    warning.setColor(QPalette::WindowText, ToQColor(red));
+    MissingSound->setPalette(warning);
+    connect(SoundFileText->TextView(), &QLineEdit::textChanged, this, &OptionsDialog::CheckSoundFile);
+    CheckSoundFile();
+
     // Below the rest; the dialog grows to hold it, Ok and Cancel staying at its foot.
     StartAtLogin = new QCheckBox(QStringLiteral("Start Tocsinet when I log in"), TopView);
     StartAtLogin->setChecked(IsAutostartOn());
@@ -124,6 +134,11 @@ int32_t OptionsDialog::HandleMessage(platform::Message& message) {
         default:
             return 0;
     }
+}
+
+void OptionsDialog::CheckSoundFile() {
+    const QString path = SoundFileText->Text();
+    MissingSound->setVisible(!path.isEmpty() && !QFileInfo(path).isFile());
 }
 
 void OptionsDialog::DisplayColor() { Swatch->SetColor(ColorControl->ValueAsColor()); }

@@ -4,7 +4,8 @@
 // written by "Ok" only. "Incr years" moves every one-time reminder that has already
 // fired on to the same date of the next year and arms it again, at once and for good,
 // even if the dialog is then cancelled. "Start Tocsinet when I log in" shows whether the
-// autostart entry is there; Ok writes or removes it.
+// autostart entry is there; Ok writes or removes it. A sound file that is not there is
+// stored all the same, with a warning beside "Incr years" that alerts beep instead.
 #pragma once
 
 #include "util/b_dialog.h"
@@ -15,6 +16,7 @@
 
 class ColorControl;
 class QCheckBox;
+class QLabel;
 class ColorView;
 class DATABASE;
 
@@ -46,6 +48,9 @@ public:
     void BrowseForSoundFile();
     void SaveSoundFile(platform::Message& message);
     void IncrementYears();
+    // Shows the warning when the sound file named is not an existing file.
+    void CheckSoundFile();
+    bool SoundFileWarningShown() const { return !MissingSound->isHidden(); }
 
 private:
     platform::TextControl* SoundFileText;
@@ -53,6 +58,7 @@ private:
     ColorView* Swatch;
     platform::FilePanel* FilePanel = nullptr;
     QCheckBox* StartAtLogin;
+    QLabel* MissingSound;
     std::string IniPath;
     DATABASE* Database;
 };

@@ -137,6 +137,33 @@ TEST_F(OptionsDialogTest, OkStoresTheChosenColourAndTheTypedPath) {
     EXPECT_EQ(SoundBox()->Text(), longPath);
 }
 
+// A sound file that is not there is warned of beside "Incr years", and stored all the same.
+TEST_F(OptionsDialogTest, ASoundFileThatIsNotThereIsWarnedOfButKept) {
+    const QString wav = home_.filePath("ding.wav");
+    WriteFile(wav, "RIFF");
+    WriteFile(ini_, "[GENERAL]\nSoundFile=" + QFile::encodeName(wav) + "\n");
+    Open();
+    EXPECT_FALSE(dialog_->SoundFileWarningShown());
+    struct Case {
+        QString path;
+        bool warned;
+    } cases[] = {{home_.filePath("gone.wav"), true}, {"", false}, {home_.path(), true}, {wav, false},
+                 {"/nonexistent/ding.ogg", true}};
+    for (const Case& c : cases) {
+        SoundBox()->TextView()->setText(c.path);  // as typed
+        EXPECT_EQ(dialog_->SoundFileWarningShown(), c.warned) << c.path.toStdString();
+    }
+    QLabel* warning = nullptr;
+    for (QLabel* label : dialog_->findChildren<QLabel*>())
+        if (label->text() == "No such file: alerts beep instead.") warning = label;
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_GT(warning->geometry().left(), Button(dialog_, "Incr years")->geometry().right());
+    EXPECT_LE(warning->geometry().right(), dialog_->width());
+    EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
+    EXPECT_TRUE(ReadFile(ini_).contains("SoundFile=/nonexistent/ding.ogg\n"));
+}
+
 TEST_F(OptionsDialogTest, CancelWritesNothing) {
     const QByteArray settings("[GENERAL]\nBackgroundColor=1 2 3\nSoundFile=/a.wav\n");
     WriteFile(ini_, settings);
