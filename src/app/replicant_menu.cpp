@@ -23,7 +23,10 @@ namespace {
 constexpr int kMenuOffset = 20;  // the menu opens this far left of the pointer
 constexpr char kAboutTitle[] = "About...";
 
+// A minimised window is restored first.
 void BringToFront(platform::Window* window) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
     window->raise();
     window->activateWindow();
 }

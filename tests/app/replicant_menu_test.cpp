@@ -213,6 +213,14 @@ TEST_F(ReplicantMenuTest, EditOpensOneEditorOnTheItemsDatabase) {
         << "the open editor comes to the front";
     EXPECT_EQ(quitRequests_, 0);
 
+    // A minimised editor comes back.
+    editor->showMinimized();
+    test_support::ProcessPending();
+    ASSERT_TRUE(editor->isMinimized());
+    Choose("Edit");
+    EXPECT_FALSE(editor->isMinimized());
+    EXPECT_TRUE(editor->isVisible());
+
     editor->Quit();
     ASSERT_TRUE(test_support::WaitUntil([&] { return editor.isNull(); }));
     Item()->Pulse();  // the item's database is still there and in use
@@ -230,6 +238,10 @@ TEST_F(ReplicantMenuTest, AboutOpensOneAboutBox) {
     Choose("About");
     EXPECT_EQ(CountWindows("About..."), 1);
     EXPECT_TRUE(test_support::WaitUntil([&] { return QApplication::activeWindow() == about; }));
+    about->showMinimized();
+    test_support::ProcessPending();
+    Choose("About");
+    EXPECT_FALSE(about->isMinimized());
 }
 
 TEST_F(ReplicantMenuTest, ThePrimaryButtonDoesNothing) {
