@@ -1,6 +1,7 @@
 #include "app/check_scheduler.h"
 
-#include <cstdio>
+#include <QFile>
+
 #include <cstring>
 
 #include "platform/file_watch.h"
@@ -21,8 +22,7 @@ CheckMode ReadCheckMode(const char* iniPath) {
 }
 
 CheckScheduler::CheckScheduler(const char* databasePath, int longestWait, CheckFunc check)
-    : longestWait_(longestWait), check_(std::move(check)) {
-    std::snprintf(databasePath_, sizeof databasePath_, "%s", databasePath);
+    : longestWait_(longestWait), check_(std::move(check)), databasePath_(databasePath) {
     soon_.setSingleShot(true);
     connect(&soon_, &QTimer::timeout, this, &CheckScheduler::RunCheck);
 }
@@ -44,7 +44,7 @@ void CheckScheduler::Watch() {
     timer_ = std::make_unique<platform::WakeTimer>();
     connect(timer_.get(), &platform::WakeTimer::Fired, this, &CheckScheduler::RunCheck);
     connect(timer_.get(), &platform::WakeTimer::ClockChanged, this, &CheckScheduler::Trigger);
-    fileWatch_ = std::make_unique<platform::FileWatch>(QString::fromUtf8(databasePath_));
+    fileWatch_ = std::make_unique<platform::FileWatch>(QFile::decodeName(databasePath_.c_str()));
     connect(fileWatch_.get(), &platform::FileWatch::Changed, this, &CheckScheduler::OnFileChanged);
     resumeWatch_ = std::make_unique<platform::ResumeWatch>();
     connect(resumeWatch_.get(), &platform::ResumeWatch::Resumed, this, &CheckScheduler::Trigger);
@@ -53,20 +53,20 @@ void CheckScheduler::Watch() {
 void CheckScheduler::OnFileChanged() {
     // Folder events come for every file beside it, and the check's own writes come back
     // as events too: only a file other than the one the last check left counts.
-    if (GetFileStamp(databasePath_) == seen_) return;
+    if (GetFileStamp(databasePath_.c_str()) == seen_) return;
     Trigger();
 }
 
 void CheckScheduler::RunCheck() {
     soon_.stop();
     time_t now = time(nullptr);
-    const FileStamp before = GetFileStamp(databasePath_);
+    const FileStamp before = GetFileStamp(databasePath_.c_str());
     time_t next = check_(now);
     ++checks_;
     // The check's own writes mark records in place. A file that grew, shrank or was
     // replaced meanwhile was changed by another program too (an add during the check):
     // that change still counts as new.
-    const FileStamp after = GetFileStamp(databasePath_);
+    const FileStamp after = GetFileStamp(databasePath_.c_str());
     const bool inPlace = after.Device == before.Device && after.Inode == before.Inode && after.Size == before.Size;
     seen_ = inPlace ? after : before;
     Plan(next, now);

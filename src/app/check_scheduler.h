@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "util/file_stamp.h"
 
@@ -62,7 +63,7 @@ private:
 
     const int longestWait_;
     const CheckFunc check_;
-    char databasePath_[256] = {};
+    const std::string databasePath_;
     FileStamp seen_;                   // the file as the last check found it
     std::unique_ptr<platform::WakeTimer> timer_;
     std::unique_ptr<platform::FileWatch> fileWatch_;

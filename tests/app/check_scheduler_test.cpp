@@ -91,6 +91,20 @@ TEST_F(CheckSchedulerTest, WithoutSeeingChangesItWaitsAtMostTheLongestWait) {
     EXPECT_EQ(scheduler->PlannedMoment(), checkedAt_ + kLongestWait);
 }
 
+TEST_F(CheckSchedulerTest, WatchesAFileOfAnyPathLength) {
+    QString deep = dir_.path();
+    while (deep.size() < 400) deep += QStringLiteral("/a-folder-name-of-some-length");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString path = deep + QStringLiteral("/Tocsinet.db");
+    Write(path, "reminders");
+    answer_ = [](time_t now) { return now + 3600; };
+    auto scheduler = Started(path);
+    EXPECT_EQ(scheduler->PlannedMoment(), checkedAt_ + 3600) << "the file is watched";
+    long before = scheduler->ChecksRun();
+    Write(path, "more", true);
+    EXPECT_TRUE(test_support::WaitUntil([&] { return scheduler->ChecksRun() > before; }, 1000));
+}
+
 TEST_F(CheckSchedulerTest, WakesAtThePlannedMoment) {
     time_t wanted = 0;
     answer_ = [&wanted](time_t now) {
