@@ -26,7 +26,8 @@ public:
             if (run.error_occurred || run.iterations == 0)
                 failed_.push_back(name);
             else
-                times.push_back(run.real_accumulated_time * 1e3 / static_cast<double>(run.iterations));
+                times.push_back(run.real_accumulated_time * 1e3 /
+                                static_cast<double>(run.iterations));
         }
     }
 
@@ -47,29 +48,37 @@ public:
         if (times_.count("store/walk") && times_.count("file/read")) {
             const double walk = Median("store/walk");
             const double read = Median("file/read");
-            std::printf("\nstore walk / plain read of the file: %.2f / %.2f = %.2f  target (<= 3) %s\n",
-                        walk, read, walk / read, Verdict(walk / read <= 3.0));
+            std::printf(
+                "\nstore walk / plain read of the file: %.2f / %.2f = %.2f  target (<= 3) %s\n",
+                walk, read, walk / read, Verdict(walk / read <= 3.0));
         }
         if (times_.count("check/scan+next")) {
             const double check = Median("check/scan+next");
-            std::printf("\ntray host's due check with the next occasion: %.2f ms (scan alone %.2f, "
-                        "next occasion alone %.2f)  target (< 20) %s\n",
-                        check, Median("check/scan"), Median("check/next"), Verdict(check < 20.0));
+            std::printf(
+                "\ntray host's due check with the next occasion: %.2f ms (scan alone %.2f, "
+                "next occasion alone %.2f)  target (< 20) %s\n",
+                check, Median("check/scan"), Median("check/next"), Verdict(check < 20.0));
         }
         if (times_.count("one/append-locked")) {
-            const double before = Median("one/append-before") * 1e3, locked = Median("one/append-locked") * 1e3;
+            const double before = Median("one/append-before") * 1e3,
+                         locked = Median("one/append-locked") * 1e3;
             const double durable = Median("one/append-durable") * 1e3;
             const double insert = Median("one/sqlite-insert") * 1e3;
             const double insertDurable = Median("one/sqlite-insert-durable") * 1e3;
-            const double readBefore = Median("one/read-before") * 1e3, read = Median("one/read-locked") * 1e3;
-            std::printf("\nOne operation on an open file of %ld reminders, microseconds\n\n", BENCH_RECORDS);
-            std::printf("append: before the lock %.2f, locked %.2f (x %.2f), locked and synced %.2f\n", before,
-                        locked, locked / before, durable);
-            std::printf("SQLite one-row INSERT: synchronous=OFF %.2f (store locked / SQLite %.2f), FULL %.2f "
-                        "(store synced / SQLite %.2f)\n",
-                        insert, locked / insert, insertDurable, durable / insertDurable);
-            std::printf("read (no cache): before the lock %.2f, locked %.2f (x %.2f)\n", readBefore, read,
-                        read / readBefore);
+            const double readBefore = Median("one/read-before") * 1e3,
+                         read = Median("one/read-locked") * 1e3;
+            std::printf("\nOne operation on an open file of %ld reminders, microseconds\n\n",
+                        BENCH_RECORDS);
+            std::printf(
+                "append: before the lock %.2f, locked %.2f (x %.2f), locked and synced %.2f\n",
+                before, locked, locked / before, durable);
+            std::printf(
+                "SQLite one-row INSERT: synchronous=OFF %.2f (store locked / SQLite %.2f), FULL "
+                "%.2f "
+                "(store synced / SQLite %.2f)\n",
+                insert, locked / insert, insertDurable, durable / insertDurable);
+            std::printf("read (no cache): before the lock %.2f, locked %.2f (x %.2f)\n", readBefore,
+                        read, read / readBefore);
         }
         for (const std::string& name : failed_) std::printf("FAILED: %s\n", name.c_str());
     }

@@ -92,10 +92,11 @@ void SqliteInsertOne(benchmark::State& state, bool syncWrites) {
     SqliteFile file(path.c_str(), syncWrites);
     sqlite3_stmt* insert = nullptr;
     if (!file.IsOpen() ||
-        sqlite3_prepare_v2(file.Handle(),
-                           "INSERT INTO reminders (Frequency, Message, Date, Time, RepeatDay, LastDayDone) "
-                           "VALUES (1, 'one more reminder', 131072, 3600, 0, 0)",
-                           -1, &insert, nullptr) != SQLITE_OK) {
+        sqlite3_prepare_v2(
+            file.Handle(),
+            "INSERT INTO reminders (Frequency, Message, Date, Time, RepeatDay, LastDayDone) "
+            "VALUES (1, 'one more reminder', 131072, 3600, 0, 0)",
+            -1, &insert, nullptr) != SQLITE_OK) {
         state.SkipWithError("cannot prepare");
         return;
     }

@@ -117,3 +117,15 @@ void Require(bool property, const char* what) {
     std::fprintf(stderr, "tocsinet fuzz: property failed: %s\n", what);
     std::abort();
 }
+
+namespace {
+
+// Every DATABASE call of a harness is followed by the store's own invariant check.
+const bool invariantHookInstalled = [] {
+    DATABASE::SetInvariantHook([](const DATABASE& database) {
+        Require(database.CheckInvariants() == 0, "a DATABASE invariant holds");
+    });
+    return true;
+}();
+
+}  // namespace

@@ -151,6 +151,7 @@ int DATABASE::WriteCompressedCopy(int fd) {
 }
 
 int DATABASE::Compress(int /*unused*/) {
+    const INVARIANT_CHECK check(this);
     if (DbFile == nullptr) return SetError(DB_ERROR_COMPRESS_READ);
     COMPRESS_PATHS paths;
     if (!MakeCompressPaths(FileName, &paths)) return SetError(DB_ERROR_COMPRESS_CREATE);

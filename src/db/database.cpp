@@ -176,6 +176,7 @@ int DATABASE::AdjustColumnSize(COLUMN_ENTRY* column) {
 
 int DATABASE::Create(const char* path, const char* description, int numColumns,
                      COLUMN_ENTRY* columns) {
+    const INVARIANT_CHECK check(this);
     if (path == nullptr || strnlen(path, DB_MAX_PATH) >= DB_MAX_PATH)
         return SetError(DB_ERROR_OPEN);
     if (access(path, F_OK) == 0) return SetError(DB_ERROR_EXISTS);
@@ -240,6 +241,7 @@ int DATABASE::Create(const char* path, const char* description, int numColumns,
 }
 
 int DATABASE::Open(const char* path) {
+    const INVARIANT_CHECK check(this);
     CloseDatabase();
     FileName[0] = '\0';
     if (path == nullptr) return SetError(DB_ERROR_OPEN);
@@ -306,6 +308,7 @@ bool DATABASE::FillCache(long record, int64_t window) {
 }
 
 int DATABASE::Read(long record, void* data) {
+    const INVARIANT_CHECK check(this);
     if (CacheBuffer == nullptr) return UnBufferedRead(record, data);
     if (NumbersStale || !IsValidRecord(record) || data == nullptr)
         return SetError(DB_ERROR_READ_NUMBER);
@@ -322,6 +325,7 @@ int DATABASE::Read(long record, void* data) {
 }
 
 int DATABASE::UnBufferedRead(long record, void* data) {
+    const INVARIANT_CHECK check(this);
     if (NumbersStale || !IsValidRecord(record) || data == nullptr)
         return SetError(DB_ERROR_READ_NUMBER);
     const int64_t position = SlotPosition(record);
@@ -369,6 +373,7 @@ bool DATABASE::WriteStatus(long record, unsigned char status, bool holdBack) {
 }
 
 int DATABASE::Write(long record, const void* data) {
+    const INVARIANT_CHECK check(this);
     return int(Changed(DB_ERROR_WRITE_NUMBER, true, true,
                        [&] { return long{WriteRecord(record, data)}; }));
 }
@@ -376,6 +381,7 @@ int DATABASE::Write(long record, const void* data) {
 // The due check's firing marks go through Update: they need not reach the disk before the
 // call returns (a mark lost in a crash only lets a reminder fire once more).
 int DATABASE::Update(const void* data) {
+    const INVARIANT_CHECK check(this);
     if (CurrentRecord < 0) return SetError(DB_ERROR_UPDATE_NO_RECORD);
     const long record = CurrentRecord;
     return int(Changed(DB_ERROR_WRITE_NUMBER, true, false,
@@ -418,6 +424,7 @@ bool DATABASE::FillLostSlots() {
 }
 
 long DATABASE::Append(const void* data) {
+    const INVARIANT_CHECK check(this);
     if (DbFile == nullptr) return SetError(DB_ERROR_OPEN);
     return Changed(DB_ERROR_WRITE_NUMBER, false, true, [&] { return AppendRecord(data); });
 }
@@ -440,6 +447,7 @@ long DATABASE::AppendRecord(const void* data) {
 }
 
 int DATABASE::Delete(long record) {
+    const INVARIANT_CHECK check(this);
     return int(
         Changed(DB_ERROR_DELETE_NUMBER, true, true, [&] { return long{DeleteRecord(record)}; }));
 }
@@ -470,6 +478,7 @@ int DATABASE::DeleteRecord(long record) {
 }
 
 int DATABASE::UnDelete(long record) {
+    const INVARIANT_CHECK check(this);
     return int(Changed(DB_ERROR_UNDELETE_NUMBER, true, true,
                        [&] { return long{UnDeleteRecord(record)}; }));
 }
@@ -488,11 +497,13 @@ int DATABASE::UnDeleteRecord(long record) {
 }
 
 int DATABASE::Lock(long record) {
+    const INVARIANT_CHECK check(this);
     return int(Changed(DB_ERROR_LOCK_NUMBER, true, true,
                        [&] { return long{SetStatusMark(record, true)}; }));
 }
 
 int DATABASE::UnLock(long record) {
+    const INVARIANT_CHECK check(this);
     return int(Changed(DB_ERROR_UNLOCK_NUMBER, true, true,
                        [&] { return long{SetStatusMark(record, false)}; }));
 }
@@ -511,6 +522,7 @@ int DATABASE::SetStatusMark(long record, bool lock) {
 }
 
 int DATABASE::IsLocked(long record) {
+    const INVARIANT_CHECK check(this);
     const int status = NumbersStale ? -1 : ReadStatus(record);
     if (status < 0) return SetError(DB_ERROR_ISLOCKED_NUMBER);
     if (status == RECORD_DELETED) return SetError(DB_ERROR_ISLOCKED_DELETED);
@@ -540,6 +552,7 @@ long DATABASE::FindColumn(const char* name) {
 }
 
 int DATABASE::SetImmediateHeaderWrite(int on) {
+    const INVARIANT_CHECK check(this);
     const bool wasOff = !ImmediateHeaderWrite;
     ImmediateHeaderWrite = on;
     // Set on again: the counts held back are written and the lock that the changes took
@@ -550,6 +563,7 @@ int DATABASE::SetImmediateHeaderWrite(int on) {
 }
 
 int DATABASE::SetReadCache(int kilobytes) {
+    const INVARIANT_CHECK check(this);
     delete[] CacheBuffer;
     CacheBuffer = nullptr;
     CacheSize = 0;

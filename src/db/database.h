@@ -15,75 +15,169 @@
 
 class DATABASE {
 public:
+    // Opens path when it is not null (see Open; the outcome is left for GetLastError).
     explicit DATABASE(const char* path = nullptr);
+    // Closes the file: buffered appends and held-back marks are written; held-back counts
+    // are not (the header write was off), and the lock goes with the file.
     ~DATABASE();
     DATABASE(const DATABASE&) = delete;
     DATABASE& operator=(const DATABASE&) = delete;
 
-    // File and record access.
+    // ---- Several programs on one file ----
+    // Every change below (Write, Update, Append, Delete, UnDelete, Lock, UnLock, QueryUpdate,
+    // Load, Compress) takes the file's exclusive lock for its duration, reads the header
+    // afresh and, when another program's Compress has renamed a new file over the name,
+    // works on that one. A change by a record number handed out before such a replacement is
+    // refused with its "invalid record number" code and nothing is written; so are reads by
+    // number, until QueryReset or a new Query gives numbers of the file as it is now. Reads
+    // take the shared lock, so no record is ever seen half written. A change that reports
+    // success has been synced to disk (fdatasync), except Update. On a file open for reading
+    // only every change fails with 1304; when the lock cannot be taken, with 1305; the file
+    // is then untouched.
+
+    // ---- File and record access ----
     // Create makes a new, empty file, readable and writable by its owner alone (0600),
     // and keeps it open; it never replaces a file or follows a link (1102). It refuses (1103) a
     // path of DB_MAX_PATH characters or more, a file it cannot create and a column table it cannot
     // hold (a negative width after defaults, slots above 32767 bytes); the object is then
     // left as it was. Names and the description are cut to 31 characters.
     int Create(const char* path, const char* description, int numColumns, COLUMN_ENTRY* columns);
-    // Open refuses (1103) a path of DB_MAX_PATH characters or more and a file whose header
-    // or column table cannot be right; a failed Open leaves an all-zero header. A header
-    // may claim slots beyond the end of the file: those do not read (1201).
+    // Open closes what was open, then opens path (read and write, or for reading only when
+    // writing is not allowed: see IsReadOnly). It refuses (1103) a path of DB_MAX_PATH
+    // characters or more and a file whose header or column table cannot be right; a failed
+    // Open leaves an all-zero header and no file. A header may claim slots beyond the end of
+    // the file: those do not read (1201). 0 on success.
     int Open(const char* path);
+    // Copies the RecordSize - 1 data bytes of record into data and makes it the current
+    // record: 1; -1 with 1201 (no such record, or not in the file) or 1202 (deleted), data
+    // untouched. Read serves from the read cache, which holds the file as it was when the
+    // window was filled; UnBufferedRead goes to the file each time.
     int Read(long record, void* data);
     int UnBufferedRead(long record, void* data);
+    // Write replaces the data of a present (or locked) record, which becomes current and
+    // active: 0; -1 with 1302 (no such record, the write failed or was not synced) or 1303
+    // (deleted), the record as it was unless the write itself failed part way.
     int Write(long record, const void* data);
+    // Write on the current record (2101 without one), not synced: the due check's firing
+    // marks use it; a mark lost in a crash only lets a reminder fire once more.
     int Update(const void* data);
     // The new record's number; -1 (1103) without an open file, -1 (1302) when the slot
-    // cannot be written, the counts unchanged. Slots counted but lost from the file's
-    // end are first written as deleted ones, so that the record lands at its number.
+    // or the header cannot be written, the counts unchanged. Slots counted but lost from the
+    // file's end are first written as deleted ones, so that the record lands at its number.
+    // The record goes after every record any program appended before.
     long Append(const void* data);
+    // Delete marks a present record deleted (0; 1402 no such record or the write failed,
+    // 1403 deleted already) and drops it from the result set; UnDelete makes a deleted one
+    // present and current (0; 1502, 1503 not deleted). Both keep the header's deleted count.
     int Delete(long record);
     int UnDelete(long record);
+    // The record's lock mark (a status of its own, kept until UnLock or Compress): Lock 0,
+    // or 2301 deleted, 2302 no such record, 2303 locked already; UnLock 0, or 2401, 2402,
+    // 2403 not locked; IsLocked 1 or 0, or -1 with 2501 deleted, 2502 no such record.
     int Lock(long record);
     int IsLocked(long record);
     int UnLock(long record);
+    // The column at index (0 .. NumberOfColumns - 1) into out: 0, or -1 with 1101.
     int GetColumnInfo(int index, COLUMN_ENTRY* out);
+    // The header as this object knows it (as the file held it at the last open, query or
+    // change, with this object's changes since): always 0.
     int GetHeaderInfo(DATABASE_HEADER* out);
     long GetNumberOfActiveRecords();
+    // With on 0, Append, Delete and UnDelete hold the counts (and Delete's status marks)
+    // back and the object keeps the file's lock from its first change on; setting it on
+    // again writes the header, syncs and releases the lock: 0, or -1 with 1302 when that
+    // write failed. Without a change in between there is nothing to write: 0.
     int SetImmediateHeaderWrite(int on);
+    // A read cache of kilobytes (0: none, reads go to the file): 0, or -1 with 2601 (a
+    // negative size or no memory; the cache is then off). Empties the window.
     int SetReadCache(int kilobytes);
+    // Whether string comparisons of queries respect case (default off); returns on.
     int SetCaseSensitivity(int on);
+    // How Export and FormatRecordData write DB_CHAR columns: 1 as characters, any other
+    // as numbers (default 2); returns format.
     int SetByteOutputFormat(int format);
+    // The code of the last failure (0 when none since the last call), which it clears;
     // text, when not null, takes the message: 64 bytes hold the longest.
     int GetLastError(char* text);
+    // The number of the first of the object's invariants (listed in invariants.cpp) that
+    // does not hold, or 0. Read-only and cheap enough for tests and fuzzers to run it after
+    // every call.
+    int CheckInvariants() const;
+    // Installs hook (null: none), called with the object whenever a public member that may
+    // change it returns to its caller (not from inside another member). Tests and fuzzers
+    // install one that fails on CheckInvariants; the program installs none.
+    using INVARIANT_HOOK = void (*)(const DATABASE& database);
+    static void SetInvariantHook(INVARIANT_HOOK hook);
     // 1 when the open file could only be opened for reading: every change then fails
     // (1304) and nothing is written; 0 otherwise.
     int IsReadOnly();
 
-    // Result set and cursor.
+    // ---- Result set and cursor ----
+    // QueryReset selects every present record of the file as it is now, in record-number
+    // order, and puts the cursor before the first: the count; -1 with 1001/1002 (no memory),
+    // the old set gone.
     long QueryReset();
+    // The cursor steps: each returns the record data (valid until the next call that reads
+    // or changes the object; RecordSpare zero bytes follow it) and puts its number into
+    // record when that is not null, or null at either end. Without a set they QueryReset
+    // first. A record deleted since the set was built is skipped and dropped from the set.
+    // QueryGetXXX goes to position start (or, with start negative, step from the cursor)
+    // and steps by step until it finds a record.
     void* QueryGetFirst(long* record);
     void* QueryGetNext(long* record);
     void* QueryGetLast(long* record);
     void* QueryGetPrev(long* record);
     void* QueryGetXXX(long start, long step, long* record);
+    // 1 when a set selects fewer records than are present, else 0.
     int IsQueryActive();
+    // The position of record among the selected ones (0 for the first), or -1.
     long ConvertPhysToLogRecordNumber(long record);
 
-    // Query statements.
+    // ---- Query statements ----
+    // Query runs "COLUMN OP VALUE": QUERY_NEW selects anew from the file as it is now,
+    // QUERY_AND narrows the set, QUERY_OR widens it. The count selected; -1 with 1601 (AND
+    // or OR after a sort), 1602 (no such column), 1603 (operator), 1604/1605 (memory), 1606
+    // (contains on a non-string), 1607 (AND or OR without a set), 1608 (statement), the set
+    // as it was unless a QUERY_NEW ran out of memory (1605: no set). An empty statement is
+    // QueryReset.
     long Query(const char* statement, int kind);
+    // Runs the last statement again as a new query.
     long QueryRefresh();
     // name, op and value are buffers of QueryPartSize bytes. A statement of 128
     // characters or more, or a part of 32 or more, is refused like one with a part
     // missing (1).
     static constexpr size_t QueryPartSize = 32;
     int ParseQueryStatement(const char* statement, char* name, char* op, char* value);
+    // 1 when text compares to value as op says (QUERY_OP_*; contains: value is inside
+    // text), respecting case only when SetCaseSensitivity is on; else 0.
     int CompareStringVals(int op, const char* text, const char* value);
 
-    // Sorting and query update.
+    // ---- Sorting and query update ----
+    // Puts the set in ascending order of column (strings without regard to ASCII case,
+    // records with equal keys in record-number order): 0; -1 with 1701 (no such column) or
+    // 1702-1704 (memory), the set as it was.
     int SortBy(const char* column, int unused);
+    // Changes one column of every selected record ("COLUMN OP VALUE", OP = + - * /; see the
+    // README): the count changed; -1 with 2201-2205 for the statement (nothing changed) or
+    // 1302 when a write failed (the blocks before it stay changed).
     long QueryUpdate(const char* statement);
 
-    // Compress, load and export.
+    // ---- Compress, load and export ----
+    // Rewrites the file without its deleted records (the others renumbered from 0, lock marks
+    // dropped) through a new file renamed over the name, keeping owner and mode, and opens
+    // it: 0. A failure before the rename leaves the file untouched and open (2701, 2702,
+    // 2705-2707); after it, the new file is in place (2703 directory sync, 2704 backup
+    // left). No result set and no current record afterwards.
     int Compress(int unused);
+    // Writes each record (all: every present one in record-number order; else the set in
+    // its order) as a text line to path, created afresh (never the store file itself): the
+    // lines written; -1 with 1901 (cannot create), 1902/1903 (memory), 1904 (write failed).
     long Export(const char* path, int all, const char* delimiter);
+    // Appends one record per non-empty line of path (not the store file itself), fields
+    // split at any run of delimiters. The first line must have as many fields as the table
+    // has columns and no line may be longer than MaxLoadLine, or nothing is appended (1802);
+    // 1801 when path cannot be opened or read. The records appended; -1 when an append
+    // fails part way (those before it stay: GetLoadCount).
     long Load(const char* path, const char* delimiters);
     // Longest line Load reads, its newline not counted.
     static constexpr size_t MaxLoadLine = 1024 * 1024;
@@ -92,11 +186,13 @@ public:
     // Fills line (lineSize bytes) with the text line of record; a line that does not
     // fit is cut at lineSize - 1 bytes, always NUL-terminated.
     void FormatRecordData(char* line, size_t lineSize, const char* record, const char* delimiter);
+    // A line size for the table's text lines (not a bound: Export sizes its own line).
     long CalculateIOBufferSize();
 
-    // Date and time helpers.
+    // ---- Date and time helpers ----
     void SetToCurrentDate(dbDATE* date);
     void SetToCurrentTime(dbTIME* time);
+    // -1, 0 or 1 as a is before, equal to or after b.
     int CompareDates(const dbDATE* a, const dbDATE* b);
     int CompareTimes(const dbTIME* a, const dbTIME* b);
     void ConvertTo12HourTime(const dbTIME* in, dbTIME* out);
@@ -105,6 +201,22 @@ public:
     int GetFormattedTimeString(const dbTIME* time, char* out, int format);
 
 private:
+    // Placed first in every public member that may change the object: runs the invariant
+    // hook when the outermost one returns.
+    class INVARIANT_CHECK {
+    public:
+        explicit INVARIANT_CHECK(const DATABASE* database) : database_(database) {
+            ++database_->PublicDepth;
+        }
+        ~INVARIANT_CHECK();
+        INVARIANT_CHECK(const INVARIANT_CHECK&) = delete;
+        INVARIANT_CHECK& operator=(const INVARIANT_CHECK&) = delete;
+
+    private:
+        const DATABASE* database_;
+    };
+    mutable int PublicDepth = 0;
+
     // ---- One writer at a time (change.cpp) ----
     // Every change runs between BeginChange and EndChange. BeginChange takes the file's
     // exclusive lock (when this object does not hold it already), follows the name to the

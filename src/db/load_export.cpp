@@ -194,6 +194,7 @@ void DATABASE::FormatRecordData(char* line, size_t lineSize, const char* record,
 }
 
 long DATABASE::Export(const char* path, int all, const char* delimiter) {
+    const INVARIANT_CHECK check(this);
     if (delimiter == nullptr) delimiter = "";
     // Created afresh, the database's own file would be emptied.
     FilePtr out(path && !IsSameFile(path, DbFile) ? std::fopen(path, "w") : nullptr);
@@ -227,6 +228,7 @@ long DATABASE::Export(const char* path, int all, const char* delimiter) {
 }
 
 long DATABASE::Load(const char* path, const char* delimiters) {
+    const INVARIANT_CHECK check(this);
     LoadCount = 0;
     if (delimiters == nullptr) delimiters = "";
     // Read while it grows by the records appended, the database's own file would not end.

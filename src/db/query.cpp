@@ -141,6 +141,7 @@ int DATABASE::CompareStringVals(int op, const char* text, const char* value) {
 }
 
 long DATABASE::Query(const char* statement, int kind) {
+    const INVARIANT_CHECK check(this);
     if (kind != QUERY_NEW) {
         if (kind != QUERY_AND && kind != QUERY_OR) return SetError(DB_ERROR_QUERY_STATEMENT);
         if (Sorted) return SetError(DB_ERROR_QUERY_SORTED);
@@ -215,6 +216,7 @@ long DATABASE::Query(const char* statement, int kind) {
 }
 
 long DATABASE::QueryRefresh() {
+    const INVARIANT_CHECK check(this);
     char statement[sizeof LastStatement];
     std::memcpy(statement, LastStatement, sizeof statement);
     return Query(statement, QUERY_NEW);

@@ -133,6 +133,7 @@ void QueryUpdateTimeFunction(int op, dbTIME* time, const long* v) {
 // last record changed and the same cache window. A failed write stops the run with
 // Write's code; the blocks before it stay changed.
 long DATABASE::QueryUpdate(const char* statement) {
+    const INVARIANT_CHECK check(this);
     if (statement == nullptr || statement[0] == '\0') return SetError(DB_ERROR_SET_STATEMENT);
     char name[QueryPartSize], opText[QueryPartSize], valueText[QueryPartSize];
     if (ParseQueryStatement(statement, name, opText, valueText) != 0)

@@ -24,6 +24,7 @@ void DATABASE::DropResultSet() {
 }
 
 long DATABASE::QueryReset() {
+    const INVARIANT_CHECK check(this);
     RefreshForQuery();
     const int32_t size = NumberOfRecords;
     int32_t* set = new (std::nothrow) int32_t[std::max(size, 1)];
@@ -49,6 +50,7 @@ long DATABASE::QueryReset() {
 }
 
 void* DATABASE::QueryGetXXX(long start, long step, long* record) {
+    const INVARIANT_CHECK check(this);
     if (ResultSet == nullptr && QueryReset() < 0) return nullptr;
     if (SelectedCount <= 0 || RecordBuffer == nullptr) return nullptr;
     Cursor = start >= 0 ? Saturated(start) : Saturated(int64_t{Cursor} + step);
@@ -73,6 +75,7 @@ void* DATABASE::QueryGetFirst(long* record) { return QueryGetXXX(0, 1, record); 
 void* DATABASE::QueryGetNext(long* record) { return QueryGetXXX(-1, 1, record); }
 
 void* DATABASE::QueryGetLast(long* record) {
+    const INVARIANT_CHECK check(this);
     // Without a set the walk resets first, which fixes ResultSize.
     if (ResultSet == nullptr && QueryReset() < 0) return nullptr;
     return QueryGetXXX(long{ResultSize} - 1, -1, record);

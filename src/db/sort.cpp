@@ -31,14 +31,17 @@ public:
                 textWidth_ = size_t(column_.Length) + 1;
                 text_.reset(new (std::nothrow) char[textWidth_ * size_t(count)]);
                 return text_ != nullptr;
-            case DB_CHAR: case DB_SHORT: case DB_LONG: case DB_DATE: case DB_TIME:
+            case DB_CHAR:
+            case DB_SHORT:
+            case DB_LONG:
+            case DB_DATE:
+            case DB_TIME:
                 number_.reset(new (std::nothrow) int64_t[size_t(count)]);
                 return number_ != nullptr;
             case DB_FLOAT:
                 real_.reset(new (std::nothrow) float[size_t(count)]);
                 return real_ != nullptr;
-            default:
-                return true;
+            default: return true;
         }
     }
 
@@ -56,8 +59,8 @@ public:
             case DB_DATE: number_[k] = LoadColumnValue<int32_t>(data, column_); break;
             case DB_TIME: {
                 const dbTIME time = LoadColumnValue<dbTIME>(data, column_);
-                number_[k] = int64_t{uint8_t(time.Hour)} << 16 | int64_t{uint8_t(time.Minute)} << 8 |
-                             uint8_t(time.Second);
+                number_[k] = int64_t{uint8_t(time.Hour)} << 16 |
+                             int64_t{uint8_t(time.Minute)} << 8 | uint8_t(time.Second);
                 break;
             }
             case DB_FLOAT: real_[k] = LoadColumnValue<float>(data, column_); break;
@@ -69,7 +72,8 @@ public:
     void Sort(int32_t* order, int32_t count) const {
         if (text_) {
             std::stable_sort(order, order + count, [this](int32_t a, int32_t b) {
-                return strcasecmp(&text_[textWidth_ * size_t(a)], &text_[textWidth_ * size_t(b)]) < 0;
+                return strcasecmp(&text_[textWidth_ * size_t(a)], &text_[textWidth_ * size_t(b)]) <
+                       0;
             });
         } else if (number_) {
             std::stable_sort(order, order + count,
@@ -104,6 +108,7 @@ private:
 }  // namespace
 
 int DATABASE::SortBy(const char* column, int /*unused: always ascending*/) {
+    const INVARIANT_CHECK check(this);
     const long index = FindColumn(column);
     if (index < 0) return SetError(1701);
     if (ResultSet == nullptr && QueryReset() < 0) return -1;
