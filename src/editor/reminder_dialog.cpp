@@ -7,6 +7,7 @@
 #include "reminders/reminder_data.h"
 #include "reminders/reminder_message.h"
 #include "reminders/reminder_text.h"
+#include "util/date_helpers.h"
 #include "util/drawing_helpers.h"
 
 #include <QComboBox>
@@ -203,8 +204,7 @@ int32_t ReminderDialog::OnOK() {
     if (SpecificDateRadio->isChecked()) {
         int32_t month = 0, day = 0, year = 0;
         DateEntry->GetDate(&month, &day, &year);
-        // The record keeps the year in 16 bits; a year beyond that is no date it can hold.
-        if (!DateEntry->IsValid() || year < INT16_MIN || year > INT16_MAX) {
+        if (!DateEntry->IsValid()) {
             MessageBox("You must enter a valid date!");
             return 0;
         }
@@ -244,5 +244,16 @@ int32_t ReminderDialog::OnOK() {
     TimeEntry->GetTime(&hour, &minute);
     Data->Hour = static_cast<int8_t>(hour);
     Data->Minute = static_cast<int8_t>(minute);
+
+    // A one-time reminder dated before today is kept only when the user says so.
+    if (Data->Frequency == FREQ_DATE) {
+        int year = 0, month = 0, day = 0;
+        GetDate(&year, &month, &day);
+        const long today = (static_cast<long>(year) * 100 + month) * 100 + day;
+        const long date = (static_cast<long>(Data->Year) * 100 + Data->Month) * 100 + Data->Day;
+        if (date < today &&
+            !AskYesNo("This date is in the past, so the reminder will never fire. Keep it anyway?"))
+            return 0;
+    }
     return 1;
 }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -46,7 +49,10 @@ TEST_F(DateControlTest, ThreeBoxesSizedForTheirDigitsAndNoLabelViewWithoutALabel
     EXPECT_EQ(boxes[1]->geometry().left(), w + 2);
     EXPECT_EQ(boxes[2]->geometry().left(), 2 * w + 4);
     EXPECT_EQ(boxes[2]->geometry().right(), 2 * w + 4 + w2);
-    EXPECT_EQ(control->width() - 1, 2 * w + w2 + 4) << "the control ends with the year box";
+    auto* button = control->findChild<QToolButton*>("calendar button");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->geometry(), QRect(boxes[2]->geometry().right() + 3, 0, boxes[2]->height(), boxes[2]->height()));
+    EXPECT_EQ(control->width(), button->geometry().right() + 1) << "the control ends with the button";
     EXPECT_EQ(control->height(), boxes[0]->height() + 4);
     EXPECT_GE(boxes[0]->height(), boxes[0]->sizeHint().height()) << "a box shows its text";
 }
@@ -111,9 +117,12 @@ TEST_F(DateControlTest, IsValidOnlyForCalendarDates) {
         bool valid;
     } cases[] = {
         {"2", "30", "2000", false}, {"2", "29", "2000", true}, {"2", "29", "1900", false},
-        {"4", "31", "1999", false}, {"1", "1", "", true},      {"0", "1", "2000", false},
-        {"13", "1", "2000", false}, {"1", "0", "2000", false}, {"12", "31", "5", true},
-        {"", "", "", false},
+        {"4", "31", "1999", false}, {"1", "1", "", false},     {"0", "1", "2000", false},
+        {"13", "1", "2000", false}, {"1", "0", "2000", false}, {"12", "31", "5", false},
+        {"", "", "", false},        {"1", "1", "1900", true},  {"12", "31", "1899", false},
+        {"12", "31", "9999", true}, {"1", "1", "10000", false}, {"1", "1", "20x6", false},
+        {"1", "1", "06", true},     {"1", "1", "206", false},  {" 1", "1", "2000", false},
+        {"1", "x", "2000", false},
     };
     for (const Case& c : cases) {
         Type(control, c.m, c.d, c.y);
@@ -132,10 +141,52 @@ TEST_F(DateControlTest, TodayAndEnabling) {
     EXPECT_EQ(m, month);
     EXPECT_EQ(d, day);
 
+    auto* button = control->findChild<QToolButton*>("calendar button");
+    ASSERT_TRUE(button);
     control->SetEnabled(false);
     for (QLineEdit* box : Boxes(control)) EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
     control->SetEnabled(true);
     for (QLineEdit* box : Boxes(control)) EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(DateControlTest, BoxesNameTheirPartAndTakeDigitsOnly) {
+    DateControl* control = Make();
+    const auto boxes = Boxes(control);
+    const char* names[] = {"MM", "DD", "YYYY"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(boxes[i]->placeholderText(), names[i]);
+    parent->show();
+    const struct {
+        int box;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{2, "20x6", "206"}, {2, "123456", "1234"}, {0, "1a2b3", "12"}, {1, "-7", "7"}};
+    for (const auto& c : cases) {
+        boxes[c.box]->clear();
+        boxes[c.box]->setFocus();
+        QTest::keyClicks(boxes[c.box], c.typed);
+        EXPECT_EQ(boxes[c.box]->text(), c.kept) << c.typed;
+    }
+}
+
+TEST_F(DateControlTest, TheCalendarPicksTheDate) {
+    DateControl* control = Make();
+    parent->show();
+    Type(control, "3", "7", "2000");
+    QTest::mouseClick(control->findChild<QToolButton*>("calendar button"), Qt::LeftButton);
+    auto* calendar = control->findChild<QCalendarWidget*>("date calendar");
+    ASSERT_TRUE(calendar);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_TRUE(calendar->windowFlags() & Qt::Popup);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2000, 3, 7)) << "it opens on the date in the boxes";
+    EXPECT_GE(calendar->mapToGlobal(QPoint(0, 0)).y(), control->mapToGlobal(QPoint(0, control->height())).y());
+    emit calendar->clicked(QDate(2031, 12, 24));
+    EXPECT_FALSE(calendar->isVisible());
+    const auto boxes = Boxes(control);
+    EXPECT_EQ(boxes[0]->text(), "12");
+    EXPECT_EQ(boxes[1]->text(), "24");
+    EXPECT_EQ(boxes[2]->text(), "2031");
 }
 
 }  // namespace

@@ -260,6 +260,12 @@ TEST_F(ReminderDialogTest, OkChecksTheInputInOrder) {
          "You must enter a valid date!"},
         {"year beyond the record", [](ReminderDialogTest& t) { t.DateBoxes()[2]->setText("40000"); },
          "You must enter a valid date!"},
+        {"letters in the year", [](ReminderDialogTest& t) { t.DateBoxes()[2]->setText("20x6"); },
+         "You must enter a valid date!"},
+        {"no year", [](ReminderDialogTest& t) { t.DateBoxes()[2]->setText(""); },
+         "You must enter a valid date!"},
+        {"year before 1900", [](ReminderDialogTest& t) { t.DateBoxes()[2]->setText("1899"); },
+         "You must enter a valid date!"},
         {"day of month 0", [](ReminderDialogTest& t) { t.Choose("Day of month"); t.DayOfMonth()->setText("0"); },
          "You must enter a valid day of month!"},
         {"day of month 32", [](ReminderDialogTest& t) { t.Choose("Day of month"); t.DayOfMonth()->setText("32"); },
@@ -288,6 +294,28 @@ TEST_F(ReminderDialogTest, OkChecksTheInputInOrder) {
         QString alert;
         EXPECT_EQ(PressOk(&alert), 0);
         EXPECT_EQ(alert, c.alert);
+        dialog->Quit();
+        ProcessPending();
+    }
+}
+
+TEST_F(ReminderDialogTest, APastDateAsksWhetherToKeepAReminderThatWillNeverFire) {
+    const char* question = "This date is in the past, so the reminder will never fire. Keep it anyway?";
+    const struct {
+        const char* year;
+        bool yes;
+        int32_t result;
+        bool asked;
+    } cases[] = {{"2000", true, 1, true}, {"2000", false, 0, true}, {"9999", false, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        Open(DateReminder("Keep", 3, 7, 2000, 9, 30));
+        DateBoxes()[2]->setText(c.year);
+        AlertAnswerer answerer;
+        answerer.pressDefault = !c.yes;
+        EXPECT_EQ(dialog->OnOK(), c.result);
+        EXPECT_EQ(answerer.texts, c.asked ? QStringList{question} : QStringList{});
+        if (c.asked) EXPECT_EQ(answerer.defaults, QStringList{"No"});
         dialog->Quit();
         ProcessPending();
     }

@@ -290,7 +290,11 @@ TEST_F(ReminderListWindowTest, EditRewritesTheFirstSelectedRecordInPlaceAndArmsI
 
     QString shown;
     WhenDialogUp("Edit this reminder", [&](QWidget* dialog) { shown = MessageOf(dialog)->text(); });
-    Post(ReminderListWindow::MSG_REMINDER_EDIT);
+    {
+        AlertAnswerer answerer;  // keeps the past date: "Yes"
+        Post(ReminderListWindow::MSG_REMINDER_EDIT);
+        EXPECT_EQ(answerer.texts.size(), 1);
+    }
     EXPECT_EQ(shown, "Fired") << "the first selected row in list order";
     EXPECT_EQ(Numbers(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(CountSelectedItems(List()), 2) << "the selection is as it was";
