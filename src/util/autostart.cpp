@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/home_dir.h"
 #include "util/product_identity.h"
 
 namespace {
@@ -85,11 +86,18 @@ bool IsAutostartOn() {
 }
 
 std::string AutostartEntryText(const char* executable) {
+    // A home named by TOCSINET_HOME goes with the login start, which would not have it.
+    std::string exec = ExecArgument(executable);
+    char home[HOME_PATH_SIZE];
+    if (const char* named = std::getenv("TOCSINET_HOME");
+        named && named[0] && FindHomeDir(home, sizeof home) == HOME_FOUND) {
+        exec = "env " + ExecArgument(("TOCSINET_HOME=" + std::string(home)).c_str()) + " " + exec;
+    }
     return std::string("[Desktop Entry]\n"
                        "Type=Application\n"
                        "Name=") + PRODUCT_NAME + "\n"
            "Comment=Reminders from the system tray\n"
-           "Exec=" + ExecArgument(executable) + "\n"
+           "Exec=" + exec + "\n"
            "Icon=" + PRODUCT_ID + "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";

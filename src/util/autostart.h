@@ -19,5 +19,6 @@ bool IsAutostartOn();
 int SetAutostart(bool on, const char* executable);
 
 // The text of the entry for executable: a desktop entry of type Application whose Exec
-// line holds the path quoted as the desktop entry format asks.
+// line holds the path quoted as the desktop entry format asks, run through
+// "env TOCSINET_HOME=<home>" when TOCSINET_HOME names the home directory now.
 std::string AutostartEntryText(const char* executable);

@@ -61,6 +61,7 @@ TEST(AutostartTest, TheEntryLivesInTheUsersConfigFolder) {
 }
 
 TEST(AutostartTest, ExecQuotesThePathAsDesktopEntriesAsk) {
+    ScopedEnv noHome("TOCSINET_HOME", nullptr);
     struct Case {
         const char* executable;
         const char* exec;
@@ -72,6 +73,11 @@ TEST(AutostartTest, ExecQuotesThePathAsDesktopEntriesAsk) {
         {"/opt/100%/tocsinet", "Exec=/opt/100%%/tocsinet"},
     };
     for (const Case& c : cases) EXPECT_EQ(ExecLine(c.executable), c.exec) << c.executable;
+}
+
+TEST(AutostartTest, AHomeNamedByTocsinetHomeGoesWithTheLoginStart) {
+    ScopedEnv home("TOCSINET_HOME", "/srv/my home/");
+    EXPECT_EQ(ExecLine("/usr/bin/tocsinet"), "Exec=env \"TOCSINET_HOME=/srv/my home\" /usr/bin/tocsinet");
 }
 
 TEST(AutostartTest, OnWritesAPrivateEntryAndOffRemovesIt) {
