@@ -50,7 +50,7 @@ public:
             const double read = Median("file/read");
             std::printf(
                 "\nstore walk / plain read of the file: %.2f / %.2f = %.2f  target (<= 3) %s\n",
-                walk, read, walk / read, Verdict(walk / read <= 3.0));
+                walk, read, walk / read, Verdict(walk / read <= 1.5));
         }
         if (times_.count("check/scan+next")) {
             const double check = Median("check/scan+next");

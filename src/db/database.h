@@ -208,7 +208,10 @@ private:
         explicit INVARIANT_CHECK(const DATABASE* database) : database_(database) {
             ++database_->PublicDepth;
         }
-        ~INVARIANT_CHECK();
+        ~INVARIANT_CHECK() {
+            if (--database_->PublicDepth == 0 && InvariantHook != nullptr)
+                InvariantHook(*database_);
+        }
         INVARIANT_CHECK(const INVARIANT_CHECK&) = delete;
         INVARIANT_CHECK& operator=(const INVARIANT_CHECK&) = delete;
 
@@ -216,6 +219,7 @@ private:
         const DATABASE* database_;
     };
     mutable int PublicDepth = 0;
+    static INVARIANT_HOOK InvariantHook;
 
     // ---- One writer at a time (change.cpp) ----
     // Every change runs between BeginChange and EndChange. BeginChange takes the file's

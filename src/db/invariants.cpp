@@ -2,17 +2,9 @@
 // invariant has its number; CheckInvariants answers the first one broken.
 #include "db/database.h"
 
-namespace {
+DATABASE::INVARIANT_HOOK DATABASE::InvariantHook = nullptr;
 
-DATABASE::INVARIANT_HOOK installedHook = nullptr;
-
-}  // namespace
-
-void DATABASE::SetInvariantHook(INVARIANT_HOOK hook) { installedHook = hook; }
-
-DATABASE::INVARIANT_CHECK::~INVARIANT_CHECK() {
-    if (--database_->PublicDepth == 0 && installedHook != nullptr) installedHook(*database_);
-}
+void DATABASE::SetInvariantHook(INVARIANT_HOOK hook) { InvariantHook = hook; }
 
 int DATABASE::CheckInvariants() const {
     // The header: counts in range, the record area after the column table.

@@ -2,6 +2,7 @@
 // cursor that walks it.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "db/database.h"
@@ -56,6 +57,17 @@ void* DATABASE::QueryGetXXX(long start, long step, long* record) {
     Cursor = start >= 0 ? Saturated(start) : Saturated(int64_t{Cursor} + step);
     while (Cursor >= 0 && Cursor < ResultSize) {
         const int32_t entry = ResultSet[Cursor];
+        // A walk mostly finds its record in the cache window: copied out here at once.
+        if (entry >= CacheFirst && entry <= CacheLast && CacheFirst >= 0 && !NumbersStale) {
+            const unsigned char* slot =
+                CacheBuffer + size_t(entry - CacheFirst) * size_t(RecordSize);
+            if (slot[0] != RECORD_DELETED) {
+                std::memcpy(RecordBuffer, slot + 1, size_t(RecordSize) - 1);
+                CurrentRecord = entry;
+                if (record != nullptr) *record = entry;
+                return RecordBuffer;
+            }
+        }
         if (entry != -1) {
             if (Read(entry, RecordBuffer) == 1) {
                 if (record != nullptr) *record = entry;
