@@ -49,7 +49,7 @@ public:
             const double walk = Median("store/walk");
             const double read = Median("file/read");
             std::printf(
-                "\nstore walk / plain read of the file: %.2f / %.2f = %.2f  target (<= 3) %s\n",
+                "\nstore walk / plain read of the file: %.2f / %.2f = %.2f  target (<= 1.5) %s\n",
                 walk, read, walk / read, Verdict(walk / read <= 1.5));
         }
         if (times_.count("check/scan+next")) {
