@@ -67,7 +67,7 @@ void ApplyUpdate(unsigned char* data, const COLUMN_ENTRY& column, int op,
     }
 }
 
-// One part after op 0..2 with the matching part of the update value.
+// One part after op UPDATE_SET..UPDATE_SUBTRACT with the matching part of the update value.
 template <typename T>
 T UpdatedPart(int op, T part, uint32_t bits) {
     QueryUpdateFunction(op, &part, KeepInWidth<T>(bits));
@@ -110,7 +110,7 @@ private:
 }  // namespace
 
 void QueryUpdateDateFunction(int op, dbDATE* date, const long* v) {
-    if (op < 0 || op > 2) return;
+    if (op < UPDATE_SET || op > UPDATE_SUBTRACT) return;
     const uint32_t bits = static_cast<uint32_t>(*v);
     date->Day = UpdatedPart(op, date->Day, bits & 0xFF);
     date->Month = UpdatedPart(op, date->Month, bits >> 8 & 0xFF);
@@ -118,7 +118,7 @@ void QueryUpdateDateFunction(int op, dbDATE* date, const long* v) {
 }
 
 void QueryUpdateTimeFunction(int op, dbTIME* time, const long* v) {
-    if (op < 0 || op > 2) return;
+    if (op < UPDATE_SET || op > UPDATE_SUBTRACT) return;
     const uint32_t bits = static_cast<uint32_t>(*v);
     time->Second = UpdatedPart(op, time->Second, bits & 0xFF);
     time->Minute = UpdatedPart(op, time->Minute, bits >> 8 & 0xFF);
@@ -143,7 +143,7 @@ long DATABASE::QueryUpdate(const char* statement) {
     const long index = FindColumn(name);
     if (index < 0) return SetError(DB_ERROR_SET_COLUMN);
     const COLUMN_ENTRY& column = ColumnTable[index];
-    if (column.Type == DB_STRING && op != 0) return SetError(DB_ERROR_SET_STRING_OPERATOR);
+    if (column.Type == DB_STRING && op != UPDATE_SET) return SetError(DB_ERROR_SET_STRING_OPERATOR);
     // A set in force holds record numbers: they must still be the file's.
     return Changed(DB_ERROR_WRITE_NUMBER, LastStatement[0] != '\0', true,
                    [&] { return UpdateSelected(index, op, valueText); });
