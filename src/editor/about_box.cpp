@@ -48,12 +48,12 @@ AboutBox::AboutBox(float x, float y, const char* title, const char* product,
                    const char* version, const char* company, const char* copyright,
                    const char* webAddress, const unsigned char* icon)
     : platform::Window(Frame(x, y, x + kWidth, y + 10), QString::fromUtf8(title)) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("top view"));
-    SetColors(top, gray, black);
+    UseOwnColors(top, gray);
     top->setAutoFillBackground(true);
 
     const float lh = 1.5f * GetFontHeight(*top);
@@ -99,9 +99,10 @@ void AboutBox::MessageReceived(platform::Message& message) {
         platform::Window::MessageReceived(message);
 }
 
-// Enter presses the default button, "Ok".
+// Enter presses the default button, "Ok"; Escape closes the box as well.
 void AboutBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape)
         OkButton->click();
     else
         platform::Window::keyPressEvent(event);

@@ -5,6 +5,7 @@
 #include "editor/color_view.h"
 #include "platform/file_panel.h"
 #include "platform/text_control.h"
+#include "reminders/home_files.h"
 #include "reminders/reminder_data.h"
 #include "reminders/reminders_layout.h"
 #include "util/autostart.h"
@@ -100,14 +101,19 @@ OptionsDialog::OptionsDialog(float x, float y, const char* iniPath, DATABASE* da
     StartAtLogin->adjustSize();
     StartAtLogin->move(T.left(), incrYears->geometry().bottom() + 11);
     resize(width(), std::max(height(), StartAtLogin->geometry().bottom() + 11));
+    // The colour ramps take no focus: Tab starts at the sound file's box.
+    SoundFileText->TextView()->setFocus();
 }
 
 OptionsDialog::~OptionsDialog() { delete FilePanel; }
 
 int32_t OptionsDialog::OnOK() {
+    // A missing settings file is made with the defaults first, so that no choice is lost.
     INI_FILE ini(IniPath.c_str());
-    ini.WriteColor(kSection, kColorKey, Swatch->Color);
-    ini.WriteString(kSection, kSoundKey, SoundFileText->Text().toUtf8().constData());
+    if (MakeSettingsFile(IniPath.c_str()) < 0 ||
+        ini.WriteColor(kSection, kColorKey, Swatch->Color) != 0 ||
+        ini.WriteString(kSection, kSoundKey, SoundFileText->Text().toUtf8().constData()) != 0)
+        MessageBox(("The settings file " + IniPath + " could not be written.").c_str());
     char executable[HOME_PATH_SIZE];
     if (StartAtLogin->isChecked() != IsAutostartOn() &&
         (FindExecutable(executable, sizeof executable) != 0 ||

@@ -69,9 +69,7 @@ ReminderDialog::ReminderDialog(float x, float y, const char* title, REMINDER_DAT
     Place(box, 10, 10 + 2 * FH, 240, 10 + 11 * FH);
     // A view colour carries no transparency: the box is filled with this tan, and the
     // controls in it show it around themselves.
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, QColor(196, 187, 164));
-    box->setPalette(palette);
+    UseOwnColors(box, rgb_color{196, 187, 164, 255});
     box->setAutoFillBackground(true);
 
     auto radio = [this, box, W](float top, const char* label, uint32_t what) {
@@ -115,7 +113,7 @@ void ReminderDialog::WidenToHold(QWidget* box) {
     const int needed = std::max(DateEntry->geometry().right(), DayOfWeekField->geometry().right()) +
                        kBoxMargin - box->contentsRect().right();
     if (needed <= 0) return;
-    resize(width() + needed, height());
+    Widen(needed);
     for (QWidget* spanning : {static_cast<QWidget*>(MessageText), box})
         spanning->resize(spanning->width() + needed, spanning->height());
 }

@@ -68,12 +68,11 @@ ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
                       size()));
     setMinimumSize(400, 175);
     setMaximumSize(800, 600);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, ToQColor(gray));
-    setPalette(background);
+    UseOwnColors(this, gray);
     setAutoFillBackground(true);
 
     List = new platform::ColumnListView(this);
+    UseOwnColors(List, gray);
     QPalette listColors = List->palette();
     listColors.setColor(QPalette::Base, ToQColor(light_gray));
     List->setPalette(listColors);

@@ -66,12 +66,14 @@ int MakeRemindersHome(const char* homeDir) {
     return CreateRemindersDatabase(&database, path, nullptr) == 0 ? 0 : -1;
 }
 
+int MakeSettingsFile(const char* path) { return MakeFileOnce(path, DEFAULT_SETTINGS); }
+
 int MakeHomeFiles(const char* homeDir, bool* madeSettings) {
     if (madeSettings) *madeSettings = false;
     if (MakeRemindersHome(homeDir) != 0) return -1;
     char path[HOME_PATH_SIZE];
     if (HomeFilePath(path, sizeof path, homeDir, "Tocsinet.ini") != 0) return -1;
-    int made = MakeFileOnce(path, DEFAULT_SETTINGS);
+    int made = MakeSettingsFile(path);
     if (made < 0) return -1;
     if (madeSettings) *madeSettings = made == 1;
     return 0;

@@ -12,5 +12,9 @@ int MakeHomeFiles(const char* homeDir, bool* madeSettings = nullptr);
 // and with them the first start, to the program.
 int MakeRemindersHome(const char* homeDir);
 
+// Makes the settings file at path with the default settings (0600) when none is there;
+// an existing file or link is left alone. 1 made, 0 already there, -1 on failure.
+int MakeSettingsFile(const char* path);
+
 // The settings a new "Tocsinet.ini" holds.
 extern const char* const DEFAULT_SETTINGS;

@@ -39,9 +39,7 @@ BDialog::BDialog(const QRect& frame, const char* title, uint16_t flags)
     TopView = new QWidget(this);
     TopView->setObjectName("top view");
     TopView->setGeometry(rect());
-    QPalette palette = TopView->palette();
-    palette.setColor(QPalette::Window, ToQColor(gray));
-    TopView->setPalette(palette);
+    UseOwnColors(TopView, gray);
     TopView->setAutoFillBackground(true);
 
     FontHeight = GetFontHeight(platform::BoldFont());
@@ -139,8 +137,13 @@ void BDialog::closeEvent(QCloseEvent* event) {
 }
 
 void BDialog::keyPressEvent(QKeyEvent* event) {
-    // Enter anywhere in the dialog presses the default button, "Ok".
+    // Enter presses the button that has the focus, anywhere else the default, "Ok".
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && focused && focused->isEnabled()) {
+        focused->click();
+        return;
+    }
     if (enter && OkButton && OkButton->isEnabled()) {
         OkButton->click();
         return;
@@ -155,6 +158,12 @@ void BDialog::keyPressEvent(QKeyEvent* event) {
 
 void BDialog::resizeEvent(QResizeEvent* event) {
     platform::Window::resizeEvent(event);
+    LayOut();
+}
+
+void BDialog::Widen(int pixels) {
+    OkOrigin.rx() += pixels;  // Ok moves with Cancel: the two keep their gap
+    resize(width() + pixels, height());
     LayOut();
 }
 

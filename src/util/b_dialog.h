@@ -59,6 +59,10 @@ protected:
     QWidget* TopView = nullptr;
     float FontHeight = 0;  // height of the bold font
 
+    // Makes the window pixels wider with "Ok" and "Cancel" both keeping their distance
+    // from the right edge, and so their gap.
+    void Widen(int pixels);
+
 private:
     // Keeps the top view over the whole window, "Ok" at its distance from the left and
     // bottom edges and "Cancel" at its distance from the right and bottom edges.

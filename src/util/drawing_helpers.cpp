@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
@@ -128,6 +129,34 @@ bool AskYesNo(const char* text) {
     if (MessagesToStandardError(text)) return false;
     return platform::Alert(QString::fromUtf8(text), {"Yes", "No"},
                            QString::fromUtf8(PRODUCT_NAME)) == 0;
+}
+
+void UseOwnColors(QWidget* widget, const rgb_color& background) {
+    QPalette palette = widget->palette();
+    const QColor text = ToQColor(black);
+    const QColor disabled = ToQColor(dark_gray);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        palette.setColor(group, QPalette::Window, ToQColor(background));
+        palette.setColor(group, QPalette::WindowText, off ? disabled : text);
+        palette.setColor(group, QPalette::Base, off ? ToQColor(light_gray) : ToQColor(white));
+        palette.setColor(group, QPalette::AlternateBase, ToQColor(light_gray));
+        palette.setColor(group, QPalette::Text, off ? disabled : text);
+        palette.setColor(group, QPalette::PlaceholderText, disabled);
+        palette.setColor(group, QPalette::Button, ToQColor(gray));
+        palette.setColor(group, QPalette::ButtonText, off ? disabled : text);
+        palette.setColor(group, QPalette::BrightText, ToQColor(white));
+        palette.setColor(group, QPalette::Light, ToQColor(white));
+        palette.setColor(group, QPalette::Midlight, ToQColor(light_gray));
+        palette.setColor(group, QPalette::Mid, ToQColor(medium_gray));
+        palette.setColor(group, QPalette::Dark, ToQColor(dark_gray));
+        palette.setColor(group, QPalette::Shadow, text);
+        palette.setColor(group, QPalette::Highlight, ToQColor(blue));
+        palette.setColor(group, QPalette::HighlightedText, ToQColor(white));
+        palette.setColor(group, QPalette::ToolTipBase, ToQColor(white));
+        palette.setColor(group, QPalette::ToolTipText, text);
+    }
+    widget->setPalette(palette);
 }
 
 QColor ToQColor(const rgb_color& color) {

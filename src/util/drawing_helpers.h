@@ -71,3 +71,9 @@ bool AskYesNo(const char* text);
 
 // The same colour for Qt.
 QColor ToQColor(const rgb_color& color);
+
+// Gives widget and the children that inherit its palette our own colours on the fixed
+// background: black text, white entry boxes, grey buttons, a dark blue selection with
+// white text, grey disabled text. Windows drawn on our fixed colours read the same under
+// any desktop theme, light or dark.
+void UseOwnColors(QWidget* widget, const rgb_color& background);

@@ -106,7 +106,7 @@ TEST_F(AboutBoxTest, WithoutAnIconTheRightEndOfTheFirstRowStaysEmpty) {
 TEST_F(AboutBoxTest, OkEnterAndTheCloseBoxCloseIt) {
     struct Case {
         const char* how;
-    } cases[] = {{"button"}, {"enter"}, {"message"}, {"close box"}};
+    } cases[] = {{"button"}, {"enter"}, {"escape"}, {"message"}, {"close box"}};
     for (const Case& c : cases) {
         Open();
         const std::string how = c.how;
@@ -114,6 +114,8 @@ TEST_F(AboutBoxTest, OkEnterAndTheCloseBoxCloseIt) {
             QTest::mouseClick(box_->findChild<QPushButton*>(QStringLiteral("Ok")), Qt::LeftButton);
         } else if (how == "enter") {
             QTest::keyClick(box_, Qt::Key_Return);
+        } else if (how == "escape") {
+            QTest::keyClick(box_, Qt::Key_Escape);
         } else if (how == "message") {
             box_->PostMessage(platform::Message(AboutBox::MSG_ABOUT_OK));
         } else {

@@ -101,13 +101,27 @@ TEST_F(OptionsDialogTest, ShowsTheSettingsOfTheFile) {
     EXPECT_EQ(SoundBox()->Text(), QStringLiteral("/sounds/bell.wav"));
 }
 
-TEST_F(OptionsDialogTest, WithoutSettingsTheDefaultsShowAndOkCannotCreateTheFile) {
+TEST_F(OptionsDialogTest, WithoutSettingsTheDefaultsShowAndOkMakesTheFileWithTheChoice) {
     Open();
     EXPECT_EQ(Swatch()->Color, yellow);
     EXPECT_EQ(Colors()->ValueAsColor(), yellow);
     EXPECT_EQ(SoundBox()->Text(), QString());
+    Colors()->SetValue(0x10203000u);
+    Post(OptionsDialog::MSG_OPTIONS_COLOR);
     EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
-    EXPECT_FALSE(QFile::exists(ini_));
+    ASSERT_TRUE(QFile::exists(ini_));
+    EXPECT_EQ(QFile::permissions(ini_) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    INI_FILE ini(ini_.toUtf8().constData());
+    EXPECT_EQ(ini.ReadColor("GENERAL", "BackgroundColor", yellow), (rgb_color{16, 32, 48, 255}));
+    EXPECT_EQ(ini.ReadInt("GENERAL", "SleepInterval", -1), 5) << "the defaults are there too";
+}
+
+TEST_F(OptionsDialogTest, SettingsThatCannotBeWrittenAreReported) {
+    ini_ = home_.filePath(QStringLiteral("missing-folder/Tocsinet.ini"));
+    Open();
+    editor_test::AlertAnswerer answerer;
+    EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
+    EXPECT_EQ(answerer.texts, QStringList{"The settings file " + ini_ + " could not be written."});
 }
 
 TEST_F(OptionsDialogTest, OkWritesBothSettingsIntoAnEmptyFile) {

@@ -172,6 +172,13 @@ TEST_F(BDialogTest, DoModalReturnsHowTheDialogEnded) {
              d->findChild<QPushButton*>("cancel button")->click();
          },
          DIALOG_CANCEL, 0},
+        {"Enter on the focused Cancel button", [](TestDialog* d) {
+             auto* cancel = d->findChild<QPushButton*>("cancel button");
+             cancel->setFocus();
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(cancel, &enter);
+         },
+         DIALOG_CANCEL, 0},
     };
     for (const Case& c : cases) {
         auto* dialog = new TestDialog;
