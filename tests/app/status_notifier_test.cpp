@@ -90,6 +90,7 @@ std::vector<MenuItem> Children(const QDBusArgument& layout) {
         QVariantMap childProperties;
         childLayout.beginStructure();
         childLayout >> item.id >> childProperties;
+        childLayout.endStructure();  // its own children (none) are not read
         item.label = childProperties.value("label").toString();
         item.type = childProperties.value("type").toString();
         items.push_back(item);
