@@ -31,20 +31,27 @@ long DATABASE::QueryReset() {
     int32_t* set = new (std::nothrow) int32_t[std::max(size, 1)];
     if (set == nullptr) return SetError(DB_ERROR_RESET_MEMORY);
     for (int32_t i = 0; i < size; ++i) set[i] = i;
+    // Without deleted records every slot is taken, and one that does not read is dropped
+    // when a walk meets it; with them, the slots are read now and the count is theirs (the
+    // header's counts may lag behind the marks or claim slots the file lost).
+    int32_t selected = size;
     if (NumberOfDeletedRecords > 0) {
         unsigned char* scratch = NewRecordBuffer();
         if (scratch == nullptr) {
             delete[] set;
             return SetError(DB_ERROR_RESET_SCRATCH_MEMORY);
         }
-        for (int32_t i = 0; i < size; ++i)
-            if (Read(i, scratch) != 1) set[i] = -1;
+        for (int32_t i = 0; i < size; ++i) {
+            if (Read(i, scratch) == 1) continue;
+            set[i] = -1;
+            --selected;
+        }
         delete[] scratch;
     }
     DropResultSet();
     ResultSet = set;
     ResultSize = size;
-    SelectedCount = NumberOfRecords - NumberOfDeletedRecords;
+    SelectedCount = selected;
     Cursor = 0;
     LastStatement[0] = '\0';
     return SelectedCount;
