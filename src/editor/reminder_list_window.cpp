@@ -254,13 +254,17 @@ void ReminderListWindow::OnReminderDelete() {
     std::snprintf(question, sizeof question, "Delete %d reminder%s?", count, count == 1 ? "" : "s");
     if (!AskYesNo(question)) return;
 
-    bool failed = false;
-    // The selected rows leave the list in one step, then their records are marked.
+    // The selected rows leave the list in one step, then their records are marked under
+    // one lock, the header written once at the end.
+    const bool store = HoldsReminders();
+    bool failed = !store;
+    if (store) Database->SetImmediateHeaderWrite(0);
     for (platform::CLVListItem* taken : List->RemoveItems(List->SelectedRows())) {
         auto* row = static_cast<ReminderItem*>(taken);
-        if (!HoldsReminders() || Database->Delete(row->RecordNumber) != 0) failed = true;
+        if (store && Database->Delete(row->RecordNumber) != 0) failed = true;
         delete row;
     }
+    if (store && Database->SetImmediateHeaderWrite(1) != 0) failed = true;
     if (failed) ReportStoreFailure();
 }
 
