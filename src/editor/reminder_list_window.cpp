@@ -18,8 +18,10 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -40,6 +42,8 @@ constexpr struct {
 
 // Room kept below the list for the buttons, and the buttons' place in it.
 constexpr int kButtonStrip = 50;
+constexpr int kShownRows = 12;         // rows the window opens tall enough for
+constexpr int kMinimumRowHeight = 20;  // a row's least height (ReminderItem)
 constexpr int kButtonLeft = 10;
 constexpr int kButtonAbove = 41;  // from the window's bottom to a button's top
 constexpr int kButtonStep = 65;
@@ -107,6 +111,14 @@ ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
     deleteKey->setContext(Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this,
             [this] { PostMessage(platform::Message(MSG_REMINDER_DELETE)); });
+    // Tall enough for at least twelve rows, still centred on the screen.
+    const int rowHeight = std::max(kMinimumRowHeight, QFontMetrics(List->font()).height() + 2);
+    const int wanted = kButtonStrip + List->header()->sizeHint().height() + kShownRows * rowHeight +
+                       List->horizontalScrollBar()->sizeHint().height() + 2 * List->frameWidth();
+    if (height() < wanted) {
+        const int tall = std::min(wanted, maximumHeight());
+        setGeometry(QRect(QPoint(x(), static_cast<int>(center.y()) - tall / 2), QSize(width(), tall)));
+    }
     LayOut();
     show();
 }

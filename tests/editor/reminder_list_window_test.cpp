@@ -135,9 +135,11 @@ void ChooseIn(QWidget* dialog, const char* radio) {
 TEST_F(ReminderListWindowTest, TheWindowItsListAndItsButtons) {
     Open();
     EXPECT_EQ(editor->windowTitle(), kTitle);
-    EXPECT_EQ(editor->size(), QSize(421, 201));
+    // As wide as ever, tall enough for twelve rows, centred.
+    EXPECT_EQ(editor->width(), 421);
+    const int h = editor->height();
     const QPointF c = GetScreenCenter();
-    EXPECT_EQ(editor->geometry().topLeft(), QPoint(int(c.x()) - 210, int(c.y()) - 100));
+    EXPECT_EQ(editor->geometry().topLeft(), QPoint(int(c.x()) - 210, int(c.y()) - h / 2));
     EXPECT_EQ(editor->minimumSize(), QSize(400, 175));
     EXPECT_EQ(editor->maximumSize(), QSize(800, 600));
     EXPECT_FALSE(editor->windowFlags() & Qt::WindowMaximizeButtonHint) << "not zoomable";
@@ -146,7 +148,9 @@ TEST_F(ReminderListWindowTest, TheWindowItsListAndItsButtons) {
 
     platform::ColumnListView* list = List();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->geometry(), QRect(0, 0, 421, 151));
+    EXPECT_EQ(list->geometry(), QRect(0, 0, 421, h - 50));
+    const int rowHeight = std::max(20, QFontMetrics(list->font()).height() + 2);
+    EXPECT_GE(list->viewport()->height(), 12 * rowHeight) << "room for twelve rows";
     EXPECT_EQ(list->palette().color(QPalette::Base), QColor(240, 240, 240));
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(list->font().family(), platform::FixedFont().family());
@@ -166,7 +170,7 @@ TEST_F(ReminderListWindowTest, TheWindowItsListAndItsButtons) {
     ASSERT_EQ(buttons.size(), 6);
     for (int i = 0; i < 6; ++i) {
         QPushButton* button = Button(labels[i]);
-        EXPECT_EQ(button->geometry(), QRect(QPoint(10 + 65 * i, 160), QPoint(70 + 65 * i, 190)))
+        EXPECT_EQ(button->geometry(), QRect(QPoint(10 + 65 * i, h - 41), QPoint(70 + 65 * i, h - 11)))
             << labels[i];
         EXPECT_FALSE(button->isDefault());
         EXPECT_FALSE(button->autoDefault());
