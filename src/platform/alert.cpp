@@ -13,8 +13,8 @@
 namespace platform {
 namespace {
 
-// Puts box beside window, right of it where the screen has room, else left of it, so
-// that it covers none of what the user typed there.
+// Puts box beside window so that it covers none of what the user typed there: right of
+// it, else left of it, else below or above it, wherever the screen has room first.
 void PlaceBeside(QMessageBox& box, const QWidget* window) {
     const QScreen* screen = window->screen();
     if (!screen) return;
@@ -23,11 +23,21 @@ void PlaceBeside(QMessageBox& box, const QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QSize size = box.sizeHint().expandedTo(box.size());
     constexpr int kGap = 10;
-    int x = frame.right() + 1 + kGap;
-    if (x + size.width() > room.right() && frame.left() - kGap - size.width() >= room.left())
-        x = frame.left() - kGap - size.width();
-    const int y = std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - size.height()));
-    box.move(std::clamp(x, room.left(), std::max(room.left(), room.right() - size.width())), y);
+    const QPoint places[] = {
+        {frame.right() + 1 + kGap, frame.top()},
+        {frame.left() - kGap - size.width(), frame.top()},
+        {frame.left(), frame.bottom() + 1 + kGap},
+        {frame.left(), frame.top() - kGap - size.height()},
+    };
+    QPoint chosen = places[0];
+    for (const QPoint& place : places) {
+        if (room.contains(QRect(place, size))) {
+            chosen = place;
+            break;
+        }
+    }
+    box.move(std::clamp(chosen.x(), room.left(), std::max(room.left(), room.right() - size.width())),
+             std::clamp(chosen.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
 }
 
 }  // namespace

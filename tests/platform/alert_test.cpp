@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -114,6 +117,34 @@ TEST_F(AlertTest, TheAskingWindowHandlesNoMessageWhileTheAlertIsUp) {
     ASSERT_TRUE(test_support::WaitUntil([&] { return window->log.size() == 3; }));
     EXPECT_EQ(window->log, (std::vector<uint32_t>{1, 0, 2}));
     window->Quit();
+}
+
+}  // namespace
+
+namespace {
+
+// An alert asked from a window comes up beside it, covering none of it, wherever that
+// window stands on the screen.
+TEST_F(AlertTest, OpensBesideTheWindowItWasAskedFrom) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint corners[] = {room.topLeft() + QPoint(20, 20),
+                              QPoint(room.right() - 320, room.top() + 20),
+                              QPoint(room.center().x() - 150, room.top() + 20)};
+    for (const QPoint& corner : corners) {
+        QWidget window;
+        window.setGeometry(QRect(corner, QSize(300, 200)));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QRect shown;
+        Seen seen;
+        RunAlert("You must enter a valid date!", {"Ok"}, &seen, [&](QMessageBox* box) {
+            shown = box->frameGeometry();
+            box->buttons().first()->click();
+        });
+        EXPECT_FALSE(shown.intersects(window.frameGeometry())) << corner.x() << "," << corner.y();
+        EXPECT_TRUE(room.contains(shown)) << corner.x() << "," << corner.y();
+    }
 }
 
 }  // namespace
