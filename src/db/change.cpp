@@ -87,7 +87,7 @@ int DATABASE::FollowFile(int type, int failCode) {
 }
 
 bool DATABASE::ReopenFile() {
-    const int fd = open(FileName, (ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    const int fd = GetFileOps().Open(FileName, ReadOnly ? O_RDONLY : O_RDWR);
     if (fd < 0) return false;
     FILE* file = fdopen(fd, ReadOnly ? "rb" : "rb+");
     if (file == nullptr) {

@@ -250,9 +250,10 @@ int DATABASE::Open(const char* path) {
     std::memcpy(FileName, path, length + 1);
 
     // A file that may not be written is still read: every change then fails.
-    int fd = open(path, O_RDWR | O_CLOEXEC);
+    const FILE_OPS& ops = GetFileOps();
+    int fd = ops.Open(path, O_RDWR);
     const bool readOnly = fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
-    if (readOnly) fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (readOnly) fd = ops.Open(path, O_RDONLY);
     FILE* file = fd >= 0 ? fdopen(fd, readOnly ? "rb" : "rb+") : nullptr;
     if (file == nullptr) {
         if (fd >= 0) close(fd);

@@ -139,13 +139,15 @@ int LockFile(int fd, int type) {
 
 int DataSyncFile(int fd) { return fdatasync(fd); }
 
+int OpenFile(const char* path, int flags) { return open(path, flags | O_CLOEXEC); }
+
 const FILE_OPS* current = &SystemFileOps;
 
 }  // namespace
 
-const FILE_OPS SystemFileOps = {CreateUniqueFile, OwnFile,    WriteParts,  SyncFile,
-                                CloseFile,        RenameFile, LinkUnique,  RemoveFile,
-                                SyncDirectory,    LockFile,   DataSyncFile};
+const FILE_OPS SystemFileOps = {CreateUniqueFile, OwnFile,    WriteParts,   SyncFile,
+                                CloseFile,        RenameFile, LinkUnique,   RemoveFile,
+                                SyncDirectory,    LockFile,   DataSyncFile, OpenFile};
 
 const FILE_OPS& GetFileOps() { return *current; }
 

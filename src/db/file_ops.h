@@ -1,8 +1,8 @@
-// The file calls that Compress makes, the positioned write that every write of the store
-// goes through, and the lock and sync of every change, gathered in one table so that a
-// test can make any single call fail and check that the database survives. Every call
-// returns 0 on success and -1 with errno set on failure; CreateUnique returns a file
-// descriptor or -1.
+// The opening of the store file, the file calls that Compress makes, the positioned
+// write that every write of the store goes through, and the lock and sync of every
+// change, gathered in one table so that a test can make any single call fail and check
+// that the database survives. Every call returns 0 on success and -1 with errno set on
+// failure; CreateUnique and Open return a file descriptor or -1.
 #pragma once
 
 #include <sys/uio.h>
@@ -39,6 +39,8 @@ struct FILE_OPS {
     int (*Lock)(int fd, int type);
     // Makes the file's data and size durable (fdatasync).
     int (*DataSync)(int fd);
+    // Opens an existing file with flags (O_CLOEXEC added): a file descriptor or -1.
+    int (*Open)(const char* path, int flags);
 };
 
 // The calls of the operating system.

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <fcntl.h>
+
 #include <climits>
 #include <cstdlib>
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "app/support/reminders_home.h"
 #include "app/deskbar_icons.h"
 #include "db/database.h"
+#include "db/file_ops.h"
 #include "platform/bitmap.h"
 #include "platform/crisp_icon.h"
 #include "platform/support/audio_capture.h"
@@ -374,6 +377,75 @@ TEST_F(DeskbarViewTest, AMissingOrDamagedDatabaseHoldsNoReminders) {
             EXPECT_EQ(std::string(kept, length), content);  // not touched
         }
     }
+}
+
+// The file system refuses to open the reminders file for writing (EROFS) and every write
+// the store attempts is counted.
+int storeWrites = 0;
+const FILE_OPS ReadOnlyFileOps = [] {
+    FILE_OPS ops = SystemFileOps;
+    ops.Open = [](const char* path, int flags) {
+        if ((flags & O_ACCMODE) != O_RDONLY) {
+            errno = EROFS;
+            return -1;
+        }
+        return SystemFileOps.Open(path, flags);
+    };
+    ops.Write = [](int fd, iovec* parts, int count, int64_t position) {
+        ++storeWrites;
+        return SystemFileOps.Write(fd, parts, count, position);
+    };
+    return ops;
+}();
+
+std::string FileBytes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Marks cannot be written to a read-only file, so a due reminder would fire at every check:
+// the check says so once and fires nothing; once the file can be written, reminders fire.
+TEST_F(DeskbarViewTest, AReadOnlyFileIsReportedOnceAndFiresNothingUntilItIsWritable) {
+    ASSERT_TRUE(home_.Create());
+    const long standUp = home_.Add(FREQ_DAILY, 9, 0, "Stand-up");
+    const std::string path = home_.File("Tocsinet.db");
+    const std::string before = FileBytes(path);
+    qputenv("TOCSINET_MESSAGES_TO_STDERR", "1");  // a message box would wait for a click
+    struct tm now = March7(9, 30);
+    {
+        storeWrites = 0;
+        const SCOPED_FILE_OPS readOnly(&ReadOnlyFileOps);
+        auto view = MakeView();
+        testing::internal::CaptureStderr();
+        for (int check = 0; check < 4; ++check) view->CheckReminders(&now);
+        view->Pulse();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Occurrences(
+                      said, "Tocsinet cannot mark reminders as fired: " + path +
+                                " is read-only. No reminder fires until it can be written again."),
+                  1u)
+            << said;
+        EXPECT_TRUE(AlertWindows().isEmpty());
+        EXPECT_EQ(storeWrites, 0);
+        EXPECT_EQ(FileBytes(path), before);
+
+        // The file becomes writable while the host runs: the next check fires.
+        SetFileOps(nullptr);
+        testing::internal::CaptureStderr();
+        view->CheckReminders(&now);
+        const std::string later = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Occurrences(later, "cannot mark reminders"), 0u) << later;
+        EXPECT_EQ(AlertWindows().size(), 1);
+        EXPECT_EQ(home_.Read(standUp).LastDayDone, 7);
+    }
+    qunsetenv("TOCSINET_MESSAGES_TO_STDERR");
 }
 
 TEST_F(DeskbarViewTest, DestroyingTheViewCompactsTheDatabase) {

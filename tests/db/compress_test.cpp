@@ -200,6 +200,7 @@ const FILE_OPS RecordingOps = {
     SystemFileOps.SyncDirectory,
     SystemFileOps.Lock,
     SystemFileOps.DataSync,
+    SystemFileOps.Open,
 };
 
 void FillThree(const std::string& path) {
@@ -423,6 +424,7 @@ const FILE_OPS FaultyOps = {
     },
     SystemFileOps.Lock,
     SystemFileOps.DataSync,
+    SystemFileOps.Open,
 };
 
 }  // namespace
@@ -552,6 +554,7 @@ const FILE_OPS NoHardLinkOps = {
     SystemFileOps.SyncDirectory,
     SystemFileOps.Lock,
     SystemFileOps.DataSync,
+    SystemFileOps.Open,
 };
 
 }  // namespace
