@@ -273,14 +273,7 @@ void ColumnListView::ClearSortKeys() {
 void ColumnListView::SortItems() {
     ShowSortIndicator();
     if (!sortFunction_ || sortKeys_.empty()) return;
-    model_->Sort([this](const CLVListItem* a, const CLVListItem* b) {
-        for (const SortKey& key : sortKeys_) {
-            int result = sortFunction_(a, b, key.column);
-            if (key.descending) result = -result;
-            if (result != 0) return result < 0;
-        }
-        return false;
-    });
+    model_->Sort([this](const CLVListItem* a, const CLVListItem* b) { return Precedes(a, b); });
 }
 
 void ColumnListView::ShowSortIndicator() {
@@ -326,7 +319,22 @@ bool ColumnListView::AddItem(CLVListItem* item, int index) {
     item->owner_ = this;
     item->Update(font());
     model_->Insert(index, item);
+    // A row out of the sort order ends the sort: the header no longer claims one.
+    const auto& items = model_->items;
+    const bool before = index > 0 && Precedes(item, items[index - 1]);
+    const bool after = index + 1 < CountItems() && Precedes(items[index + 1], item);
+    if (!sortKeys_.empty() && (before || after)) ClearSortKeys();
     return true;
+}
+
+bool ColumnListView::Precedes(const CLVListItem* a, const CLVListItem* b) const {
+    if (!sortFunction_) return false;
+    for (const SortKey& key : sortKeys_) {
+        int result = sortFunction_(a, b, key.column);
+        if (key.descending) result = -result;
+        if (result != 0) return result < 0;
+    }
+    return false;
 }
 
 int ColumnListView::AddItems(const std::vector<CLVListItem*>& items) {

@@ -90,7 +90,8 @@ public:
     void ClearSortKeys();
 
     // Rows. AddItem appends, or inserts before index (0..CountItems()); false when index
-    // is out of range or the row is already in a list. RemoveItem returns the row taken
+    // is out of range or the row is already in a list. A row that lands out of the sort
+    // order clears the sort keys and the header's indicator. RemoveItem returns the row taken
     // out, or null; it does not destroy it.
     bool AddItem(CLVListItem* item);
     bool AddItem(CLVListItem* item, int index);
@@ -134,6 +135,8 @@ private:
     void OnSectionResized(int column, int oldSize, int newSize);
     void OnSectionMoved();
     void SortItems();
+    // Whether row a comes before row b by the sort keys.
+    bool Precedes(const CLVListItem* a, const CLVListItem* b) const;
     void ShowSortIndicator();
 
     ColumnListModel* model_;

@@ -256,6 +256,7 @@ TEST_F(ReminderListWindowTest, AddAppendsTheRecordAndItsRowLastEvenWhenSorted) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
     EXPECT_EQ(Numbers(), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(header->isSortIndicatorShown());
 
     QPoint dialogCorner;
     WhenDialogUp("Add a reminder", [&](QWidget* dialog) {
@@ -269,6 +270,7 @@ TEST_F(ReminderListWindowTest, AddAppendsTheRecordAndItsRowLastEvenWhenSorted) {
     EXPECT_EQ(dialogCorner, editor->geometry().topLeft() + QPoint(50, 50));
     EXPECT_EQ(Numbers(), (std::vector<int>{1, 0, 2}));
     EXPECT_TRUE(Shows(2, "Middle", "Wednesdays", "6:45 PM"));
+    EXPECT_FALSE(header->isSortIndicatorShown()) << "\"Middle\" after \"Zebra\" breaks the order";
     const REMINDER_DATA stored = Stored(2);
     EXPECT_EQ(stored.Frequency, FREQ_WEEKLY);
     EXPECT_STREQ(stored.Message, "Middle");
