@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/error_messages.h"
+#include "editor/editor_layout.h"
 #include "editor/list_icons.h"
 #include "editor/reminder_dialog.h"
 #include "editor/reminder_item.h"
@@ -119,11 +120,13 @@ ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
         const int tall = std::min(wanted, maximumHeight());
         setGeometry(QRect(QPoint(x(), static_cast<int>(center.y()) - tall / 2), QSize(width(), tall)));
     }
+    RestoreEditorLayout(IniPath, this, List);
     LayOut();
     show();
 }
 
 ReminderListWindow::~ReminderListWindow() {
+    SaveEditorLayout(IniPath, this, List);
     ClearList();
     for (platform::Bitmap*& icon : Icons) {
         delete icon;

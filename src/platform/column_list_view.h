@@ -88,6 +88,9 @@ public:
     // Forgets the sort keys and hides the header's sort indicator; the rows stay where
     // they are. For a list refilled in an order of its own.
     void ClearSortKeys();
+    // The first sort key's column and direction; -1 when the rows are not sorted.
+    int SortColumn() const { return sortKeys_.empty() ? -1 : sortKeys_.front().column; }
+    bool SortDescending() const { return !sortKeys_.empty() && sortKeys_.front().descending; }
 
     // Rows. AddItem appends, or inserts before index (0..CountItems()); false when index
     // is out of range or the row is already in a list. A row that lands out of the sort

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
@@ -202,6 +203,47 @@ TEST_F(EditorCommandsTest, HelpOpensThePageBesideTheProgramOrSaysWhereItIs) {
     qputenv("PATH", path);
     EXPECT_EQ(answerer.texts, QStringList{"The help page could not be opened in a web browser. It is the file " +
                                           help_ + "."});
+}
+
+TEST_F(EditorCommandsTest, TheEditorRemembersItsFrameColumnsAndSort) {
+    const QRect frame(editor_->x() + 30, editor_->y() + 20, 520, 380);
+    editor_->setGeometry(frame);
+    list_->header()->resizeSection(1, 150);
+    list_->header()->resizeSection(3, 90);
+    list_->SortByColumn(2, false);
+    list_->SortByColumn(2, false);  // descending
+    const std::vector<int> order = RecordOrder();
+    const QRect saved = editor_->geometry();
+    editor_->Quit();
+    ASSERT_TRUE(WaitUntil([this] { return editor_.isNull(); }));
+
+    editor_ = new ReminderListWindow("Tocsinet editor", file_.Database(), ini_.toUtf8().constData(),
+                                     help_.toUtf8().constData());
+    ProcessPending();
+    list_ = editor_->findChild<platform::ColumnListView*>();
+    EXPECT_EQ(editor_->geometry(), saved);
+    EXPECT_EQ(list_->header()->sectionSize(1), 150);
+    EXPECT_EQ(list_->header()->sectionSize(3), 90);
+    EXPECT_EQ(list_->SortColumn(), 2);
+    EXPECT_TRUE(list_->SortDescending());
+    EXPECT_EQ(RecordOrder(), order);
+    EXPECT_TRUE(list_->header()->isSortIndicatorShown());
+}
+
+TEST_F(EditorCommandsTest, ARememberedFrameOffEveryScreenIsIgnored) {
+    editor_->Quit();
+    ASSERT_TRUE(WaitUntil([this] { return editor_.isNull(); }));
+    QFile ini(ini_);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[EDITOR]\nGeometry=-90000 -90000 500 300\nColumnWidths=x\nSort=9 1\n");
+    ini.close();
+    editor_ = new ReminderListWindow("Tocsinet editor", file_.Database(), ini_.toUtf8().constData(),
+                                     help_.toUtf8().constData());
+    ProcessPending();
+    list_ = editor_->findChild<platform::ColumnListView*>();
+    EXPECT_TRUE(QGuiApplication::screenAt(editor_->geometry().center()));
+    EXPECT_EQ(list_->header()->sectionSize(1), 190);
+    EXPECT_EQ(list_->SortColumn(), -1);
 }
 
 // The help page stands on its own: every link inside it leads to a part of it, and it

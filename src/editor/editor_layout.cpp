@@ -1,0 +1,56 @@
+#include "editor/editor_layout.h"
+
+#include "platform/column_list_view.h"
+#include "util/ini_file.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr char kSection[] = "EDITOR";
+constexpr int kFirstTextColumn = 1;
+constexpr int kTextColumns = 3;
+
+}  // namespace
+
+void RestoreEditorLayout(const char* iniPath, QWidget* window, platform::ColumnListView* list) {
+    INI_FILE ini(iniPath);
+    int x = 0, y = 0, w = 0, h = 0;
+    const std::string frame = ini.ReadString(kSection, "Geometry", "");
+    if (std::sscanf(frame.c_str(), "%d %d %d %d", &x, &y, &w, &h) == 4 && w > 0 && h > 0) {
+        const QRect wanted(x, y, w, h);
+        // Only where a screen shows it: a screen since unplugged must not hide the window.
+        if (QGuiApplication::screenAt(wanted.center())) window->setGeometry(wanted);
+    }
+    int widths[kTextColumns] = {};
+    const std::string columns = ini.ReadString(kSection, "ColumnWidths", "");
+    if (std::sscanf(columns.c_str(), "%d %d %d", &widths[0], &widths[1], &widths[2]) == kTextColumns)
+        for (int i = 0; i < kTextColumns; ++i)
+            if (widths[i] > 0) list->header()->resizeSection(kFirstTextColumn + i, widths[i]);
+    int column = -1, descending = 0;
+    const std::string sort = ini.ReadString(kSection, "Sort", "");
+    if (std::sscanf(sort.c_str(), "%d %d", &column, &descending) == 2 && column >= kFirstTextColumn &&
+        column < kFirstTextColumn + kTextColumns) {
+        list->SortByColumn(column, false);
+        if (descending) list->SortByColumn(column, false);  // a second click reverses
+    }
+}
+
+void SaveEditorLayout(const char* iniPath, const QWidget* window, const platform::ColumnListView* list) {
+    INI_FILE ini(iniPath);
+    char text[64];
+    const QRect frame = window->geometry();
+    std::snprintf(text, sizeof text, "%d %d %d %d", frame.x(), frame.y(), frame.width(), frame.height());
+    ini.WriteString(kSection, "Geometry", text);
+    const QHeaderView* header = list->header();
+    std::snprintf(text, sizeof text, "%d %d %d", header->sectionSize(1), header->sectionSize(2),
+                  header->sectionSize(3));
+    ini.WriteString(kSection, "ColumnWidths", text);
+    std::snprintf(text, sizeof text, "%d %d", list->SortColumn(), list->SortDescending() ? 1 : 0);
+    ini.WriteString(kSection, "Sort", text);
+}
