@@ -17,6 +17,7 @@ test_packages=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth trayer openbox x11-utils xdotool imagemagick poppler-utils
+  qt6-gtk-platformtheme gnome-themes-extra
   fonts-dejavu-core
   dbus-daemon dbus-x11 dunst weston
   radicale khal python3-icalendar
