@@ -2,8 +2,8 @@
 """The tray host measured as a user runs it: for each reminders file size and each check
 mode, a host of its own (own home, own runtime directory, offscreen platform, no sound
 device) is started; then over an idle stretch its CPU time (all threads, from schedstat)
-and wakeups (context switches of all threads) and its resident memory are read from
-/proc; then the delay until a reminder added by tocsinet-db is seen (marked fired), and
+and wakeups (context switches of all threads) and its anonymous memory (resident or swapped) are
+read from /proc; then the delay until a reminder added by tocsinet-db is seen (marked fired), and
 the delay between a reminder's minute and its firing. All configurations run at once.
 
 usage: measure_host.py BUILD_DIR [--seconds S] [--sizes 10,1000,100000]
@@ -89,7 +89,7 @@ def host_pid(home):
 
 
 def sample(pid):
-    """Per thread the CPU ns and context switches, and the VmRSS of the process in KB."""
+    """Per thread the CPU ns and context switches, and the process's anonymous memory in KB."""
     threads = {}
     for task in os.listdir("/proc/%d/task" % pid):
         try:
@@ -103,12 +103,14 @@ def sample(pid):
             threads[task] = (cpu, switches)
         except OSError:
             pass
-    rss = 0
+    # The process's own memory, in RAM or swapped out: the kernel may swap an idle
+    # process's pages out, which would show as a fall of its resident size.
+    own = 0
     with open("/proc/%d/status" % pid) as f:
         for line in f:
-            if line.startswith("VmRSS"):
-                rss = int(line.split()[1])
-    return threads, rss
+            if line.startswith(("RssAnon", "VmSwap")):
+                own += int(line.split()[1])
+    return threads, own
 
 
 def used(before, after):
@@ -214,7 +216,7 @@ def main():
         print("Tray host, idle %.0f s per configuration (CheckMode next = sleep until the next "
               "occasion, pulse = a check every SleepInterval=5 s)" % args.seconds)
         print("%-6s %9s %12s %12s %14s %12s %9s %15s" % ("mode", "reminders", "CPU ms/min", "wakeups/min",
-                                                      "RSS KB (idle)", "add seen ms", "start ms",
+                                                      "anon KB idle", "add seen ms", "start ms",
                                                       "alert after min"))
         for run in runs:
             r = run.result
