@@ -7,6 +7,7 @@
 
 #include "app/calendar_sync_timer.h"
 #include "app/tocsinet_deskbar_view.h"
+#include "db/database.h"
 #include "editor/about_box.h"
 #include "editor/reminder_list_window.h"
 #include "platform/alert.h"
@@ -71,7 +72,9 @@ void Tocsinet_DeskBarView::MenuEntryChosen(const platform::Message& message) {
     }
 }
 
-// One editor at a time: an open one comes to the front. The editor borrows Database.
+// One editor at a time: an open one comes to the front. The editor works on a database
+// object of its own, which goes with it: the checks' object is opened again whenever the
+// file changes, and each keeps its own current record and result set.
 void Tocsinet_DeskBarView::OnEdit() {
     if (platform::Window* editor = EditorActive()) {
         BringToFront(editor);
@@ -79,8 +82,11 @@ void Tocsinet_DeskBarView::OnEdit() {
     }
     char title[64];
     std::snprintf(title, sizeof title, "%s editor", PRODUCT_NAME);
-    FollowDatabaseFile();
-    auto* editor = new ReminderListWindow(title, Database, IniPath, HelpPath);
+    EditorFile = std::make_unique<DATABASE>(DatabasePath);
+    auto* editor = new ReminderListWindow(title, EditorFile.get(), IniPath, HelpPath);
+    connect(editor, &QObject::destroyed, this, [this, file = EditorFile.get()] {
+        if (EditorFile.get() == file) EditorFile.reset();
+    });
     // What the editor changed is checked once it is gone.
     if (Schedule) connect(editor, &QObject::destroyed, Schedule.get(), &CheckScheduler::Trigger);
     // ... and goes to the calendar.
@@ -113,8 +119,7 @@ void Tocsinet_DeskBarView::OnExit() {
         platform::Deskbar().RemoveItem(QString::fromLatin1(PRODUCT_NAME));
         return;
     }
-    // The editor borrows the database, which goes with this view: the editor has to be
-    // gone first. A dialog or panel it has open (the print panels, the sound file panel
+    // The editor borrows its database from this view: the editor has to be gone first. A dialog or panel it has open (the print panels, the sound file panel
     // of the options) ends as a cancel, so nothing more is written or printed; the editor
     // closes once the command that opened the dialog has returned (it takes no message
     // before that), and only then is the item removed.

@@ -9,6 +9,7 @@
 #include "app/catch_up_watch.h"
 #include "app/deskbar_icons.h"
 #include "db/database.h"
+#include "editor/reminder_list_window.h"
 #include "platform/crisp_icon.h"
 #include "reminders/reminder_occasion.h"
 #include "reminders/reminder_scan.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr int kIconSize = 16;
 constexpr int kTitleSize = 64;
 constexpr qint64 kMicrosecondsPerSecond = 1000000;
+// The checks' read cache, emptied at every check: a change written in place (by the
+// editor, say) may leave the file's stamp as it was.
+constexpr int kReadCacheKilobytes = 256;
 
 }  // namespace
 
@@ -143,7 +147,6 @@ void Tocsinet_DeskBarView::Draw(QPainter& painter, const QRect&) {
 }
 
 void Tocsinet_DeskBarView::Pulse() {
-    if (EditorActive()) return;
     ShowActive();
     CheckReminders();
     ShowInactiveLater();
@@ -151,7 +154,7 @@ void Tocsinet_DeskBarView::Pulse() {
 
 time_t Tocsinet_DeskBarView::CheckAt(time_t clock) {
     struct tm now;
-    if (EditorActive() || !localtime_r(&clock, &now)) return NEXT_CHECK_UNKNOWN;
+    if (!localtime_r(&clock, &now)) return NEXT_CHECK_UNKNOWN;
     ShowActive();
     EarliestOccasion next(clock);
     long scanned = CheckReminders(&now, &next);
@@ -207,19 +210,27 @@ long Tocsinet_DeskBarView::CheckReminders(const struct tm* now, EarliestOccasion
         return -1;
     }
     ReadOnlyReported = false;
+    Database->SetReadCache(kReadCacheKilobytes);  // empties it: the file as it is now
     struct tm moment = *now;
     time_t clock = mktime(&moment);
-    Missed->CatchUp(Database, clock, [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
+    long fired = 0;
+    Missed->CatchUp(Database, clock, [this, &fired](long, const REMINDER_DATA& reminder, const char* dateLine) {
+        ++fired;
         AlertsCenter->Show(reminder, dateLine, ALERT_MISSED);
     });
     AlertsCenter->ShowDueSnoozes(Database, clock);
     long scanned = ScanReminders(
         Database, now,
-        [this](long, const REMINDER_DATA& reminder, const char* dateLine) {
+        [this, &fired](long, const REMINDER_DATA& reminder, const char* dateLine) {
+            ++fired;
             AlertsCenter->Show(reminder, dateLine, ALERT_ON_TIME);
         },
         next, ReadTimeFormat(IniPath));
     if (scanned >= 0) Missed->NoteCheck(clock, next ? next->Moment() : clock + SleepInterval);
+    // The marks are in the file: an open editor shows them, whatever it is doing.
+    if (fired > 0) {
+        if (auto* editor = dynamic_cast<ReminderListWindow*>(EditorActive())) editor->RefreshStates(now);
+    }
     return scanned;
 }
 

@@ -3,8 +3,10 @@
 // below the home directory, runs the due check when its CheckScheduler says (at the next
 // occasion of any reminder, or on every pulse of "SleepInterval" seconds with
 // "CheckMode=pulse"), shows the active icon while a check runs, and offers its menu on
-// the secondary mouse button. The tray host rebuilds it from its archive; its destructor
-// compacts the reminders file.
+// the secondary mouse button. The checks go on while the editor is open: the editor works
+// on a database object of its own (as another program would; the store's lock keeps the
+// two apart), and after a check that fired anything its rows show the new state. The tray
+// host rebuilds the view from its archive; its destructor compacts the reminders file.
 #pragma once
 
 #include <cstdint>
@@ -71,11 +73,11 @@ public:
     // "Edit", "About", a separator, "Exit"; a chosen one runs its command.
     std::vector<platform::MenuEntry> MenuEntries() const override;
     void MenuEntryChosen(const platform::Message& message) override;
-    // Unless the editor is open: the active icon, a due check, the inactive icon once
-    // the active one has shown for ACTIVE_ICON_MS.
+    // The active icon, a due check, the inactive icon once the active one has shown for
+    // ACTIVE_ICON_MS.
     void Pulse() override;
     // As Pulse, at clock; returns when the next check is needed, as CheckScheduler takes
-    // it (NEXT_CHECK_UNKNOWN while the editor is open or the file cannot be read).
+    // it (NEXT_CHECK_UNKNOWN when the file cannot be read).
     time_t CheckAt(time_t clock);
 
     void OnEdit();
@@ -88,7 +90,7 @@ public:
     // Checks every reminder against the clock, read once.
     void CheckReminders();
     // Checks every reminder against now: each due one is written back at once and gets
-    // its alert window.
+    // its alert window; an open editor then shows the new state of its rows.
     void CheckReminders(const struct tm* now);
     // The same; with next, every reminder is considered for the next occasion on the way.
     // The result of the scan (ScanReminders).
@@ -99,7 +101,9 @@ public:
     const char* SettingsPath() const { return IniPath; }
     const char* HelpPagePath() const { return HelpPath; }
     int32_t PulseInterval() const { return SleepInterval; }
+    // The checks' database; the open editor has its own (null when none is open).
     DATABASE* RemindersDatabase() const { return Database; }
+    DATABASE* EditorDatabase() const { return EditorFile.get(); }
     CheckMode Checking() const { return Mode; }
     // Null before AttachedToWindow and with the pulse.
     CheckScheduler* Scheduler() const { return Schedule.get(); }
@@ -131,6 +135,7 @@ private:
     char HelpPath[HOME_PATH_SIZE] = {};
     int32_t SleepInterval = DEFAULT_SLEEP_INTERVAL;
     DATABASE* Database = nullptr;
+    std::unique_ptr<DATABASE> EditorFile;  // lent to the open editor, gone with it
     char DatabasePath[HOME_PATH_SIZE] = {};
     FileStamp DatabaseStamp;
     bool ReadOnlyReported = false;  // the read-only file's message has been shown

@@ -1,7 +1,7 @@
 // ReminderItem: one row of the editor's reminder list. It shows a status icon and three
 // texts (the message, the repetition and the time of day) and remembers the number of
 // the database record it shows. Its texts are formatted once, when the row is made; a
-// changed reminder gets a new row.
+// changed reminder gets a new row. Its icon follows the reminder's state (SetIcon).
 #pragma once
 
 #include "platform/column_list_view.h"
@@ -26,6 +26,9 @@ public:
     void Update(const QFont& font) override;
 
     // Compares the texts of column key (1..3), upper-casing ASCII letters only.
+    // The status icon from now on (shared, never freed here); the list repaints it.
+    void SetIcon(const platform::Bitmap* icon) { Icon = icon; }
+
     static int MyCompare(const platform::CLVListItem* a, const platform::CLVListItem* b, int key);
 
     const int32_t RecordNumber;

@@ -50,8 +50,19 @@ constexpr int kButtonAbove = 41;  // from the window's bottom to a button's top
 constexpr int kButtonStep = 65;
 constexpr QSize kButtonSize(61, 31);
 
+// The read cache of the editor's database, emptied whenever other programs' changes are
+// to be seen.
+constexpr int kReadCacheKilobytes = 256;
+
 void CopyPath(char* out, const char* path) {
     std::snprintf(out, EDITOR_PATH_SIZE, "%s", path ? path : "");
+}
+
+struct tm LocalNow() {
+    const time_t clock = time(nullptr);
+    struct tm now = {};
+    localtime_r(&clock, &now);
+    return now;
 }
 
 }  // namespace
@@ -97,6 +108,7 @@ ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
     Icons[0] = new platform::Bitmap(GreenIconBits, 16, 16);
     Icons[1] = new platform::Bitmap(RedIconBits, 16, 16);
     Icons[2] = new platform::Bitmap(BlueIconBits, 16, 16);
+    Icons[IMAGE_MISSED] = new platform::Bitmap(MissedIconBits, 16, 16);
 
     FillList();
 
@@ -169,6 +181,7 @@ int ReminderListWindow::FillList() {
     if (count <= 0) return 0;
     std::vector<platform::CLVListItem*> rows;
     rows.reserve(static_cast<size_t>(count));
+    const struct tm now = LocalNow();
     long number = -1;
     for (void* data = Database->QueryGetFirst(&number); data;
          data = Database->QueryGetNext(&number)) {
@@ -176,7 +189,7 @@ int ReminderListWindow::FillList() {
         REMINDER_DATA record;
         std::memcpy(&record, data, sizeof record);
         TerminateReminderMessage(&record);
-        if (ReminderItem* row = CreateReminderItem(&record, number)) rows.push_back(row);
+        if (ReminderItem* row = CreateReminderItem(&record, number, &now)) rows.push_back(row);
     }
     List->AddItems(rows);  // one step for the list, however many rows
     return 0;
@@ -186,15 +199,31 @@ void ReminderListWindow::ClearList() {
     for (platform::CLVListItem* row : List->RemoveAllItems()) delete row;
 }
 
-ReminderItem* ReminderListWindow::CreateReminderItem(REMINDER_DATA* record, long recordNumber) {
+ReminderItem* ReminderListWindow::CreateReminderItem(REMINDER_DATA* record, long recordNumber,
+                                                     const struct tm* now) {
     char frequency[REMINDER_TEXT_SIZE] = "";
     char time[REMINDER_TEXT_SIZE] = "";
     FormatFrequencyString(record, frequency);
     FormatTimeString(record, time, TimeFormat);
-    const int index = GetImageIndex(record);
-    if (index < 0 || index > 2) return nullptr;
+    const int index = GetImageIndex(record, now);
+    if (index < 0 || index > IMAGE_MISSED) return nullptr;
     return new ReminderItem(Icons[index], static_cast<int32_t>(recordNumber), record->Message,
                             frequency, time);
+}
+
+// Straight from the file, one row at a time: a number the file no longer holds (another
+// program compacted it) is refused rather than read as another reminder.
+void ReminderListWindow::RefreshStates(const struct tm* now) {
+    if (!HoldsReminders()) return;
+    Database->SetReadCache(kReadCacheKilobytes);  // empties it: later reads see the marks
+    for (int i = 0; i < List->CountItems(); ++i) {
+        auto* row = static_cast<ReminderItem*>(List->ItemAt(i));
+        REMINDER_DATA record;
+        if (Database->UnBufferedRead(row->RecordNumber, &record) != 1) continue;
+        const int index = GetImageIndex(&record, now);
+        if (index >= 0 && index <= IMAGE_MISSED) row->SetIcon(Icons[index]);
+    }
+    List->viewport()->update();
 }
 
 QPoint ReminderListWindow::DialogCorner() const { return geometry().topLeft() + QPoint(50, 50); }
@@ -217,7 +246,8 @@ void ReminderListWindow::OnReminderAdd() {
         ReportStoreFailure();
         return;
     }
-    if (ReminderItem* row = CreateReminderItem(&record, number)) List->AddItem(row);
+    const struct tm now = LocalNow();
+    if (ReminderItem* row = CreateReminderItem(&record, number, &now)) List->AddItem(row);
 }
 
 void ReminderListWindow::OnReminderEdit() {
@@ -230,7 +260,8 @@ void ReminderListWindow::OnReminderEdit() {
     const int32_t number = row->RecordNumber;
     REMINDER_DATA record;
     std::memset(&record, 0, sizeof record);
-    if (!HoldsReminders() || Database->Read(number, &record) != 1) {
+    // From the file as it is now, not the read cache: another program may have changed it.
+    if (!HoldsReminders() || Database->UnBufferedRead(number, &record) != 1) {
         // The file changed behind the list (the record is gone): show what it holds now.
         MessageBox("This reminder is no longer in the reminders file. The list now shows "
                    "the reminders the file holds.");
@@ -250,7 +281,8 @@ void ReminderListWindow::OnReminderEdit() {
         ReportStoreFailure();
         return;
     }
-    ReminderItem* newRow = CreateReminderItem(&record, number);
+    const struct tm now = LocalNow();
+    ReminderItem* newRow = CreateReminderItem(&record, number, &now);
     if (!newRow) return;
     const int place = List->IndexOf(row);
     List->RemoveItem(row);

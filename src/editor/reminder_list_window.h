@@ -2,13 +2,16 @@
 // the shared reminders database in a sortable four-column list, with the buttons "Add",
 // "Edit", "Delete", "Print", "Options" and "Help". Every change is written to the
 // database at once. The database is borrowed from the caller and never closed here; the
-// window deletes itself when it is closed.
+// window deletes itself when it is closed. Other programs (the tray's checks among them)
+// may change the file while it is open: RefreshStates shows their firing marks.
 #pragma once
 
 #include "platform/window.h"
 #include "util/home_dir.h"
 
 #include <QPoint>
+
+#include <ctime>
 
 class DATABASE;
 class QPushButton;
@@ -46,8 +49,13 @@ public:
     int FillList();
     // Takes every row out of the list and destroys it.
     void ClearList();
-    // Makes (does not add) the row showing one record.
-    ReminderItem* CreateReminderItem(REMINDER_DATA* record, long recordNumber);
+    // Makes (does not add) the row showing one record, with its icon at now.
+    ReminderItem* CreateReminderItem(REMINDER_DATA* record, long recordNumber, const struct tm* now);
+    // Reads each row's record from the file as it is now and shows its state at now in the
+    // row's icon. The rows, their order and texts, the selection, the scroll position and
+    // any open dialog stay as they are; a row whose record cannot be read keeps its icon.
+    // Records read afterwards come from the file, not from what was read before.
+    void RefreshStates(const struct tm* now);
 
     void OnReminderAdd();
     void OnReminderEdit();
@@ -77,7 +85,7 @@ private:
     platform::ColumnListView* List = nullptr;
     QPushButton* Buttons[kButtonCount] = {};
     DATABASE* Database = nullptr;
-    platform::Bitmap* Icons[3] = {};
+    platform::Bitmap* Icons[4] = {};  // indexed as GetImageIndex answers
     char IniPath[EDITOR_PATH_SIZE] = {};
     char HelpPath[EDITOR_PATH_SIZE] = {};
     int TimeFormat = 12;  // the clock times are shown on, from the settings file

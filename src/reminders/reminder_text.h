@@ -46,3 +46,8 @@ const char* OrdinalSuffix(int n);
 
 // The list icon: 0 a one-time reminder still to come, 1 one that has fired, 2 recurring.
 int GetImageIndex(const REMINDER_DATA* record);
+// The editor's row icon at now: as above, and IMAGE_MISSED for a one-time reminder that
+// has not fired and whose day is before now's: it can no longer fire (one fires only on
+// its own day). One whose time passed today still fires at the next check.
+constexpr int IMAGE_MISSED = 3;
+int GetImageIndex(const REMINDER_DATA* record, const struct tm* now);

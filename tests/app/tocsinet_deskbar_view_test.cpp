@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
@@ -314,7 +315,8 @@ TEST_F(DeskbarViewTest, TheTrayIconsAreMadeOnceAtEveryTraySize) {
     }
 }
 
-TEST_F(DeskbarViewTest, NothingHappensWhileTheEditorIsOpen) {
+// Any window titled as the editor is: the pulse's check runs all the same.
+TEST_F(DeskbarViewTest, ThePulseChecksWhileTheEditorIsOpen) {
     ASSERT_TRUE(home_.Create());
     long record = home_.Add(FREQ_DAILY, 0, 0, "Any time");
     auto view = MakeView();
@@ -323,15 +325,12 @@ TEST_F(DeskbarViewTest, NothingHappensWhileTheEditorIsOpen) {
     QPointer<platform::Window> editor = new platform::Window(QRect(0, 0, 100, 100), "Tocsinet editor");
     EXPECT_EQ(view->EditorActive(), editor.data());
     view->Pulse();
-    EXPECT_EQ(repaints, 0);
-    EXPECT_TRUE(AlertWindows().isEmpty());
-    EXPECT_EQ(home_.Read(record).LastDayDone, 0);
-
+    EXPECT_GT(repaints, 0) << "the active icon";
+    EXPECT_EQ(AlertWindows().size(), 1);
+    EXPECT_NE(home_.Read(record).LastDayDone, 0);
     editor->close();
     test_support::ProcessPending();
     EXPECT_EQ(view->EditorActive(), nullptr);
-    view->Pulse();
-    EXPECT_EQ(AlertWindows().size(), 1);
 }
 
 TEST_F(DeskbarViewTest, ThePulseRunsTheCheckEverySleepInterval) {
@@ -461,8 +460,8 @@ TEST_F(DeskbarViewTest, DestroyingTheViewCompactsTheDatabase) {
 }
 
 // Left to its scheduler, the view checks at once, sets its timer to the earliest next
-// occasion, and checks again as soon as another program changes the file, and once the
-// editor, which holds the checks off, has closed.
+// occasion, and checks again as soon as another program changes the file, also while the
+// editor is open.
 TEST_F(DeskbarViewTest, ChecksAtTheNextOccasionAndWhenTheFileOrTheEditorChanges) {
     ASSERT_TRUE(home_.Create());
     home_.Add(FREQ_DAILY, 0, 0, "Any time");
@@ -488,10 +487,10 @@ TEST_F(DeskbarViewTest, ChecksAtTheNextOccasionAndWhenTheFileOrTheEditorChanges)
     QPointer<platform::Window> editor = view->EditorActive();
     ASSERT_TRUE(editor);
     home_.Add(FREQ_DAILY, 0, 0, "Added while the editor is open");
-    test_support::WaitUntil([] { return false; }, 300);
-    EXPECT_EQ(AlertWindows().size(), 2) << "no check while the editor is open";
-    editor->close();
     ASSERT_TRUE(test_support::WaitUntil([] { return AlertWindows().size() == 3; }, 1000));
+    editor->close();
+    ASSERT_TRUE(test_support::WaitUntil([&] { return editor.isNull(); }));
+    EXPECT_EQ(view->EditorDatabase(), nullptr) << "the editor's database went with it";
 }
 
 // Another program (tocsinet-db, say) changes the file while the tray runs: its reminders
@@ -517,6 +516,41 @@ TEST_F(DeskbarViewTest, FollowsChangesOtherProgramsMakeToTheFile) {
 
 // Snoozed, an alert comes back marked "snoozed" at its moment, also in a new view (the
 // program ended and started again); the file keeps it until then.
+// An edit written in place (the editor's, say) that leaves the file's stamp as it was (all
+// within one tick of the file system's clock): the next check reads the edit, not the copy
+// it read before, and does not write that old copy back with its firing mark.
+TEST_F(DeskbarViewTest, EachCheckReadsTheFileAsItIsNow) {
+    ASSERT_TRUE(home_.Create());
+    home_.Add(FREQ_DAILY, 8, 0, "Before");
+    home_.Add(FREQ_DAILY, 6, 0, "Early");
+    auto view = MakeView();
+    struct tm now = March7(7, 0);
+    view->CheckReminders(&now);  // fires and writes "Early" only
+    now = March7(7, 30);
+    view->CheckReminders(&now);  // reads both again and writes nothing
+    ASSERT_EQ(AlertWindows().size(), 1);
+
+    struct stat before;
+    ASSERT_EQ(stat(home_.File("Tocsinet.db").c_str(), &before), 0);
+    REMINDER_DATA edited = home_.Read(0);
+    std::strcpy(edited.Message, "Edited");
+    {
+        DATABASE other(home_.File("Tocsinet.db").c_str());
+        ASSERT_EQ(other.Write(0, &edited), 0);
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, home_.File("Tocsinet.db").c_str(), times, 0), 0);
+
+    now = March7(9, 0);
+    view->CheckReminders(&now);
+    const QList<ReminderWindow*> alerts = AlertWindows();
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(std::any_of(alerts.begin(), alerts.end(),
+                            [](ReminderWindow* w) { return Texts(w).find("Edited") != std::string::npos; }));
+    EXPECT_STREQ(home_.Read(0).Message, "Edited");
+    EXPECT_EQ(home_.Read(0).LastDayDone, 7);
+}
+
 TEST_F(DeskbarViewTest, ASnoozeOutlivesTheViewAndComesBackMarkedSnoozed) {
     ASSERT_TRUE(home_.Create("SnoozeMinutes=1\n"));
     home_.Add(FREQ_DAILY, 9, 0, "Stand-up");

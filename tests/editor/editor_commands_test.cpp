@@ -159,8 +159,11 @@ TEST_F(EditorCommandsTest, OptionsRebuildsTheListInFileOrderHoweverItEnds) {
     }
 }
 
-TEST_F(EditorCommandsTest, IncrYearsTurnsTheFiredReminderGreenOnceTheDialogCloses) {
+// Armed again for Mar 7th, 2001, a day long past: the row shows it as missed (orange).
+TEST_F(EditorCommandsTest, IncrYearsArmsTheFiredReminderAgainOnceTheDialogCloses) {
     EXPECT_GT(PixelsOf(platform::kColorIndexRed), 0);
+    const uint8_t missedOrange = 222;
+    EXPECT_EQ(PixelsOf(missedOrange), 0);
     editor_test::WhenWindowUp(QStringLiteral("Options"), [](QWidget* dialog) {
         auto* options = qobject_cast<OptionsDialog*>(dialog);
         ASSERT_TRUE(options);
@@ -169,7 +172,7 @@ TEST_F(EditorCommandsTest, IncrYearsTurnsTheFiredReminderGreenOnceTheDialogClose
     });
     Command(ReminderListWindow::MSG_REMINDER_OPTIONS);
     EXPECT_EQ(PixelsOf(platform::kColorIndexRed), 0);
-    EXPECT_GT(PixelsOf(platform::kColorIndexGreen), 0);
+    EXPECT_GT(PixelsOf(missedOrange), 0);
     REMINDER_DATA moved;
     ASSERT_TRUE(file_.Read(1, &moved));
     EXPECT_EQ(int{moved.Year}, 2001);  // a copy: the packed field is unaligned

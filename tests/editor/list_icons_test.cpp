@@ -25,4 +25,17 @@ TEST(ListIcons, AreTheSameDiamondInGreenRedAndBlue) {
     }
 }
 
+// The missed one: the same diamond in orange, with a black exclamation mark (a bar and a
+// dot) down its middle column.
+TEST(ListIcons, TheMissedOneIsAnOrangeDiamondWithAnExclamationMark) {
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const int distance = std::abs(x - 7) + std::abs(y - 7);
+            const bool mark = x == 7 && ((y >= 3 && y <= 8) || y == 10 || y == 11);
+            const int expected = mark || distance == 6 ? 0 : distance < 6 ? 222 : 255;
+            EXPECT_EQ(MissedIconBits[y * 16 + x], expected) << "at (" << x << ", " << y << ")";
+        }
+    }
+}
+
 }  // namespace

@@ -83,14 +83,15 @@ protected:
             if (ReminderItem::MyCompare(Row(i), &expected, key) != 0) return false;
         return true;
     }
-    // Which icon row i shows: 0 green, 1 red, 2 blue, -1 none of them.
+    // Which icon row i shows: 0 green, 1 red, 2 blue, 3 orange (missed), -1 none of them.
+    // Read left of the middle, beside the missed icon's exclamation mark.
     int IconOf(int i) const {
         const QImage image = List()->viewport()->grab().toImage();
         const QRect cell = List()->visualRect(List()->model()->index(i, 0));
-        const QRgb centre = image.pixel(cell.left() + 2 + 7, cell.top() + 2 + 7);
-        const int indices[] = {56, 228, 95};
-        for (int k = 0; k < 3; ++k)
-            if (centre == platform::SystemColorTable()[indices[k]]) return k;
+        const QRgb fill = image.pixel(cell.left() + 2 + 5, cell.top() + 2 + 7);
+        const int indices[] = {56, 228, 95, 222};
+        for (int k = 0; k < 4; ++k)
+            if (fill == platform::SystemColorTable()[indices[k]]) return k;
         return -1;
     }
     void Select(std::initializer_list<int> rows) {
@@ -210,7 +211,7 @@ TEST_F(ReminderListWindowTest, ListsTheLiveRecordsInRecordOrderWithTheirIcons) {
     EXPECT_TRUE(Shows(0, "Dentist", "Mar 7th, 2000", "9:30 AM"));
     EXPECT_TRUE(Shows(1, "Fired", "Jan 2nd, 2001", "12:00 PM"));
     EXPECT_TRUE(Shows(2, "Rent", "Every 22nd", "12:05 AM"));
-    EXPECT_EQ(IconOf(0), 0);
+    EXPECT_EQ(IconOf(0), 3) << "its day passed without firing: missed";
     EXPECT_EQ(IconOf(1), 1);
     EXPECT_EQ(IconOf(2), 2);
 
@@ -307,7 +308,8 @@ TEST_F(ReminderListWindowTest, EditRewritesTheFirstSelectedRecordInPlaceAndArmsI
     EXPECT_EQ(List()->CurrentSelection(0), 1);
     EXPECT_EQ(List()->CurrentSelection(1), 2);
     EXPECT_EQ(List()->currentIndex().row(), 1) << "the edited row is the current one";
-    EXPECT_EQ(IconOf(1), 0) << "edited and confirmed, the fired reminder is armed again";
+    EXPECT_EQ(IconOf(1), 3) << "edited and confirmed, the fired reminder is armed again; its day "
+                               "is past, so it shows as missed";
     EXPECT_EQ(Stored(1).LastDayDone, 0);
     EXPECT_EQ(int{Stored(1).Year}, 2000);
 

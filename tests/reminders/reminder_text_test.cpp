@@ -211,4 +211,39 @@ TEST(ReminderText, ImageIndex) {
     }
 }
 
+// At a moment, a one-time reminder that did not fire and whose day has passed is missed;
+// one of today (its time passed or not) still fires at the next check.
+TEST(ReminderText, ImageIndexAtAMomentShowsTheMissedOnes) {
+    struct tm now = {};
+    now.tm_year = 100;  // Tue Mar 7, 2000, 12:00
+    now.tm_mon = 2;
+    now.tm_mday = 7;
+    now.tm_hour = 12;
+    const struct {
+        int8_t frequency, day, month;
+        int16_t year;
+        int8_t hour, lastDayDone;
+        int expected;
+    } cases[] = {
+        {FREQ_DATE, 6, 3, 2000, 23, 0, IMAGE_MISSED},  // yesterday
+        {FREQ_DATE, 31, 12, 1999, 9, 0, IMAGE_MISSED},  // last year, a later month and day
+        {FREQ_DATE, 8, 2, 2000, 9, 0, IMAGE_MISSED},   // last month, a later day
+        {FREQ_DATE, 7, 3, 2000, 9, 0, 0},              // today, its time passed: fires next
+        {FREQ_DATE, 7, 3, 2000, 15, 0, 0},             // later today
+        {FREQ_DATE, 1, 4, 2000, 9, 0, 0},              // next month, an earlier day
+        {FREQ_DATE, 1, 1, 2001, 0, 0, 0},              // next year
+        {FREQ_DATE, 6, 3, 2000, 23, 6, 1},             // yesterday, fired
+        {FREQ_DAILY, 6, 3, 2000, 9, 0, 2},             // repeating: never missed
+    };
+    for (const auto& c : cases) {
+        REMINDER_DATA r = Reminder(c.frequency, c.hour, 0);
+        r.Day = c.day;
+        r.Month = c.month;
+        r.Year = c.year;
+        r.LastDayDone = c.lastDayDone;
+        EXPECT_EQ(GetImageIndex(&r, &now), c.expected)
+            << int(c.frequency) << " " << int(c.day) << "/" << int(c.month) << "/" << c.year;
+    }
+}
+
 }  // namespace
