@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/database.h"
+#include "reminders/utc_moment.h"
 
 namespace {
 
@@ -43,22 +44,12 @@ time_t ReadLastCheck(const char* path) {
     if (file.Open(path) != 0 || !HoldsLastCheck(&file)) return -1;
     LAST_CHECK_DATA data;
     if (file.Read(0, &data) != 1) return -1;
-    struct tm utc = {};
-    utc.tm_year = data.CheckDate.Year - 1900;
-    utc.tm_mon = data.CheckDate.Month - 1;
-    utc.tm_mday = data.CheckDate.Day;
-    utc.tm_hour = data.CheckTime.Hour;
-    utc.tm_min = data.CheckTime.Minute;
-    utc.tm_sec = data.CheckTime.Second;
-    return timegm(&utc);
+    return GetUtcMoment(data.CheckDate, data.CheckTime);
 }
 
 int WriteLastCheck(const char* path, time_t moment) {
-    struct tm utc = {};
-    if (!gmtime_r(&moment, &utc)) return -1;
     LAST_CHECK_DATA data;
-    data.CheckDate = {int8_t(utc.tm_mday), int8_t(utc.tm_mon + 1), int16_t(utc.tm_year + 1900)};
-    data.CheckTime = {int8_t(utc.tm_sec), int8_t(utc.tm_min), int8_t(utc.tm_hour)};
+    if (!SetUtcMoment(moment, &data.CheckDate, &data.CheckTime)) return -1;
     DATABASE file;
     if (file.Open(path) != 0 && CreateLastCheckFile(&file, path) != 0) return -1;
     if (!HoldsLastCheck(&file)) return -1;

@@ -6,6 +6,7 @@
 
 #include "reminders/reminder_message.h"
 #include "reminders/reminders_layout.h"
+#include "reminders/utc_moment.h"
 
 static_assert(sizeof(SNOOZE_DATA) == 177, "reminder, date line, due date and time");
 
@@ -36,24 +37,6 @@ bool HoldsSnoozeRecords(DATABASE* file) {
     DATABASE_HEADER header;
     file->GetHeaderInfo(&header);
     return header.RecordSize == SNOOZE_RECORD_SIZE;
-}
-
-void SetDue(SNOOZE_DATA* snooze, time_t due) {
-    struct tm utc = {};
-    gmtime_r(&due, &utc);
-    snooze->DueDate = {int8_t(utc.tm_mday), int8_t(utc.tm_mon + 1), int16_t(utc.tm_year + 1900)};
-    snooze->DueTime = {int8_t(utc.tm_sec), int8_t(utc.tm_min), int8_t(utc.tm_hour)};
-}
-
-time_t GetDue(const SNOOZE_DATA& snooze) {
-    struct tm utc = {};
-    utc.tm_year = snooze.DueDate.Year - 1900;
-    utc.tm_mon = snooze.DueDate.Month - 1;
-    utc.tm_mday = snooze.DueDate.Day;
-    utc.tm_hour = snooze.DueTime.Hour;
-    utc.tm_min = snooze.DueTime.Minute;
-    utc.tm_sec = snooze.DueTime.Second;
-    return timegm(&utc);
 }
 
 // The present reminders, each as REMINDER_DATA with its message terminated.
@@ -98,7 +81,7 @@ int AddSnooze(const char* path, const REMINDER_DATA& reminder, const char* dateL
     snooze.Reminder = reminder;
     TerminateReminderMessage(&snooze.Reminder);
     std::snprintf(snooze.DateLine, sizeof snooze.DateLine, "%s", dateLine);
-    SetDue(&snooze, due);
+    SetUtcMoment(due, &snooze.DueDate, &snooze.DueTime);
     return file.Append(&snooze) >= 0 ? 0 : -1;
 }
 
@@ -118,7 +101,7 @@ time_t TakeDueSnoozes(const char* path, DATABASE* reminders, time_t now, const S
         TerminateReminderMessage(&snooze.Reminder);
         snooze.DateLine[sizeof snooze.DateLine - 1] = '\0';
         bool stays = StillPresent(snooze.Reminder, present);
-        time_t due = GetDue(snooze);
+        time_t due = GetUtcMoment(snooze.DueDate, snooze.DueTime);
         if (stays && due > now) {
             if (earliest < 0 || due < earliest) earliest = due;
             continue;

@@ -31,6 +31,7 @@
 #include "platform/support/notification_bus.h"
 #include "reminders/reminder_data.h"
 #include "reminders/snooze_file.h"
+#include "reminders/utc_moment.h"
 
 namespace {
 
@@ -379,21 +380,10 @@ TEST_F(AlertsEndToEndTest, ASnoozedAlertComesBackAfterTheHostWasEndedAndStartedA
     SNOOZE_DATA snooze = {};
     ASSERT_EQ(file.Read(0, &snooze), 1);
     EXPECT_STREQ(snooze.Reminder.Message, "Stand-up");
-    struct tm due = {};
-    due.tm_year = snooze.DueDate.Year - 1900;
-    due.tm_mon = snooze.DueDate.Month - 1;
-    due.tm_mday = snooze.DueDate.Day;
-    due.tm_hour = snooze.DueTime.Hour;
-    due.tm_min = snooze.DueTime.Minute;
-    due.tm_sec = snooze.DueTime.Second;
-    time_t dueAt = timegm(&due);
+    time_t dueAt = GetUtcMoment(snooze.DueDate, snooze.DueTime);
     EXPECT_GE(dueAt, snoozed + 60);
     EXPECT_LE(dueAt, time(nullptr) + 60);
-    time_t now = time(nullptr) - 1;
-    struct tm utc;
-    gmtime_r(&now, &utc);
-    snooze.DueDate = {int8_t(utc.tm_mday), int8_t(utc.tm_mon + 1), int16_t(utc.tm_year + 1900)};
-    snooze.DueTime = {int8_t(utc.tm_sec), int8_t(utc.tm_min), int8_t(utc.tm_hour)};
+    SetUtcMoment(time(nullptr) - 1, &snooze.DueDate, &snooze.DueTime);
     ASSERT_EQ(file.Write(0, &snooze), 0);
 
     ASSERT_EQ(Tocsinet().exitCode, 0);
