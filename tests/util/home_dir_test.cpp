@@ -8,22 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/scoped_env.h"
+
 namespace {
-
-// Sets (or with null unsets) one environment variable for the test's life.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 std::string Home(bool installed, int* result = nullptr) {
     char out[HOME_PATH_SIZE];

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "reminders/reminder_message.h"
@@ -32,23 +31,6 @@ struct tm LocalDate(int year, int month, int day) {
     mktime(&date);
     date.tm_hour = 0;
     return date;
-}
-
-ScopedTimeZone::ScopedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    hadOld_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-}
-
-ScopedTimeZone::~ScopedTimeZone() {
-    if (hadOld_) {
-        setenv("TZ", old_.c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
 }
 
 std::vector<CalendarItem> ReadItems(const std::vector<std::string>& lines) {

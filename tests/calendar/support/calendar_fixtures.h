@@ -8,25 +8,13 @@
 
 #include "calendar/calendar_text.h"
 #include "reminders/reminder_data.h"
+#include "support/scoped_env.h"
 
 REMINDER_DATA MakeReminder(int frequency, int hour, int minute, const char* message, int repeatDay = 0,
                            int year = 0, int month = 0, int day = 0);
 
 // Midnight of a local date, day of week filled in.
 struct tm LocalDate(int year, int month, int day);
-
-// Sets TZ for the lifetime of the object, then puts the old value back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone);
-    ~ScopedTimeZone();
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::string old_;
-    bool hadOld_;
-};
 
 // The items of a VCALENDAR whose body is the given lines (CRLF added); fails the test
 // when the text does not read.
