@@ -2,35 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "reminders/support/moment.h"
+#include "support/scoped_env.h"
 
 namespace {
 
-// Local time as zone for the test's lifetime.
-class ZoneTest : public ::testing::Test {
-protected:
-    void UseZone(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    void TearDown() override { UseZone("UTC"); }
+time_t Local(int year, int month, int day, int hour, int minute) {
+    struct tm moment = Moment(year, month, day, hour, minute);
+    return mktime(&moment);
+}
 
-    static time_t Local(int year, int month, int day, int hour, int minute) {
-        struct tm moment = {};
-        moment.tm_year = year - 1900;
-        moment.tm_mon = month - 1;
-        moment.tm_mday = day;
-        moment.tm_hour = hour;
-        moment.tm_min = minute;
-        moment.tm_isdst = -1;
-        return mktime(&moment);
-    }
-};
-
-using SnoozeChoiceTest = ZoneTest;
-
-TEST_F(SnoozeChoiceTest, ChoicesAndTheirTexts) {
+TEST(SnoozeChoiceTest, ChoicesAndTheirTexts) {
     const char* texts[SNOOZE_CHOICE_COUNT] = {"5 minutes", "10 minutes", "15 minutes", "30 minutes",
                                               "1 hour", "Tomorrow"};
     for (int i = 0; i < SNOOZE_CHOICE_COUNT; ++i) {
@@ -45,7 +29,7 @@ TEST_F(SnoozeChoiceTest, ChoicesAndTheirTexts) {
     EXPECT_STREQ(text, "1440 minutes");
 }
 
-TEST_F(SnoozeChoiceTest, PlainSnoozeMinutesStayWithinOneTo1440) {
+TEST(SnoozeChoiceTest, PlainSnoozeMinutesStayWithinOneTo1440) {
     EXPECT_EQ(ValidSnoozeMinutes(1), 1);
     EXPECT_EQ(ValidSnoozeMinutes(1440), 1440);
     EXPECT_EQ(ValidSnoozeMinutes(0), DEFAULT_SNOOZE_MINUTES);
@@ -54,7 +38,7 @@ TEST_F(SnoozeChoiceTest, PlainSnoozeMinutesStayWithinOneTo1440) {
     EXPECT_EQ(DEFAULT_SNOOZE_MINUTES, 10);
 }
 
-TEST_F(SnoozeChoiceTest, MinutesCountFromNowTomorrowKeepsTheClockTime) {
+TEST(SnoozeChoiceTest, MinutesCountFromNowTomorrowKeepsTheClockTime) {
     struct Case {
         const char* zone;
         int day, hour, minute;  // March 2026, local
@@ -71,11 +55,11 @@ TEST_F(SnoozeChoiceTest, MinutesCountFromNowTomorrowKeepsTheClockTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.day) + " " + std::to_string(c.choice));
-        UseZone(c.zone);
+        ScopedTimeZone zone(c.zone);
         time_t now = Local(2026, 3, c.day, c.hour, c.minute);
         EXPECT_EQ(SnoozeEnd(c.choice, now), Local(2026, 3, c.endDay, c.endHour, c.endMinute));
     }
-    UseZone("Europe/Berlin");
+    ScopedTimeZone berlin("Europe/Berlin");
     time_t saturday = Local(2026, 3, 28, 9, 30);
     EXPECT_EQ(SnoozeEnd(SNOOZE_TOMORROW, saturday) - saturday, 23 * 3600);
 }
