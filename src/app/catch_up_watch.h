@@ -32,7 +32,6 @@ public:
     // needed until something changes).
     void NoteCheck(time_t clock, time_t expected);
 
-    const std::string& CheckPath() const { return CheckFile; }
     time_t LastCheck() const { return Last; }
 
 private:

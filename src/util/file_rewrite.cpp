@@ -99,8 +99,6 @@ void SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
-std::string FileRewrite::TemporaryPrefix(const std::string& name) { return name + ".tmp."; }
-
 FileRewrite::~FileRewrite() { Discard(); }
 
 bool FileRewrite::Begin(const std::string& path) {
@@ -118,7 +116,8 @@ bool FileRewrite::Begin(const std::string& path) {
         close(fd);
         return false;
     }
-    const std::string prefix = TemporaryPrefix(name);
+    // The name pattern's fixed part: "NAME.tmp." for the file NAME.
+    const std::string prefix = name + ".tmp.";
     RemoveLeftovers(dir_, prefix);
 
     std::string pattern = dir_ + "/" + prefix + std::string(kRandomLength, 'X');

@@ -29,9 +29,6 @@ public:
     // which leaves the file as it was.
     bool Commit();
 
-    // The name pattern's fixed part: "NAME.tmp." for the file NAME.
-    static std::string TemporaryPrefix(const std::string& name);
-
 private:
     void Discard();
 

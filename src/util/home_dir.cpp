@@ -61,6 +61,13 @@ int InstalledDataDir(char* out, size_t size) {
     return 0;
 }
 
+// The program's own files: the installed share directory (bin/../share/tocsinet) for an
+// installed copy, otherwise the executable's directory. 0, or -1 with out empty.
+int FindProgramDataDir(char* out, size_t size) {
+    if (InstalledDataDir(out, size) == 0) return 0;
+    return FindExecutableDir(out, size);
+}
+
 }  // namespace
 
 int FindExecutable(char* out, size_t size) {
@@ -123,11 +130,6 @@ int ChooseHomeDir(bool installed, char* out, size_t size) {
         return HOME_TOO_LONG;
     }
     return HOME_FOUND;
-}
-
-int FindProgramDataDir(char* out, size_t size) {
-    if (InstalledDataDir(out, size) == 0) return 0;
-    return FindExecutableDir(out, size);
 }
 
 int FindHelpPage(char* out, size_t size) {

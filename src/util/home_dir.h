@@ -36,10 +36,6 @@ int FindHomeDir(char* out, size_t size);
 // FindHomeDir for a copy that is installed or not.
 int ChooseHomeDir(bool installed, char* out, size_t size);
 
-// The program's own files: the installed share directory (bin/../share/tocsinet) for an
-// installed copy, otherwise the executable's directory. 0, or -1 with out empty.
-int FindProgramDataDir(char* out, size_t size);
-
 // The help page below the program's own files: dataDir + "//help/Tocsinet.html". 0, or
 // -1 with out empty when it cannot be found or does not fit.
 int FindHelpPage(char* out, size_t size);
