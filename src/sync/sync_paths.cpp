@@ -3,6 +3,8 @@
 #include <climits>
 #include <unistd.h>
 
+#include "reminders/time_format.h"
+
 namespace {
 
 // vdirsyncer takes relative paths from different places: the paths are made absolute.
@@ -27,7 +29,7 @@ SYNC_PATHS GetSyncPaths(const std::string& path) {
 
     SYNC_PATHS paths;
     paths.Database = database;
-    paths.Settings = (dir == "/" ? "" : dir) + "/Tocsinet.ini";
+    paths.Settings = SettingsBeside(database);
     paths.Vdir = base + ".calendar";
     paths.Ledger = base + ".sync.db";
     paths.Work = base + ".vdirsyncer";
