@@ -10,6 +10,7 @@
 #include "db/database.h"
 #include "reminders/reminders_layout.h"
 #include "util/home_dir.h"
+#include "util/whole_write.h"
 
 #include "default_settings.h"  // generated from resources/Tocsinet.ini
 
@@ -39,16 +40,7 @@ int MakeFolders(const char* path) {
 int MakeFileOnce(const char* path, const char* text) {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errno == EEXIST ? 0 : -1;
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        ssize_t put = write(fd, text, left);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
-        text += put;
-        left -= size_t(put);
-    }
-    bool done = left == 0 && fsync(fd) == 0;
-    if (close(fd) != 0) done = false;
+    bool done = WriteSyncClose(fd, text, std::strlen(text));
     if (!done) unlink(path);  // a half-written settings file would hide the defaults
     return done ? 1 : -1;
 }
