@@ -4,10 +4,11 @@
 
 #include "calendar/ical_mapping.h"
 #include "calendar/reminder_content.h"
+#include "sync/ledger_match.h"
 
 namespace {
 
-constexpr size_t kNone = static_cast<size_t>(-1);
+constexpr size_t kNone = LEDGER_NO_REMINDER;
 
 // Everything planning looks at, and the plan it fills.
 struct Planner {
@@ -43,32 +44,10 @@ bool Matches(const LEDGER_ENTRY& entry, const StoredReminder& stored) {
 }
 
 void Planner::MatchEntries() {
-    reminderOfEntry.assign(ledger.size(), kNone);
+    reminderOfEntry = MatchLedgerEntries(ledger, local.Reminders, local.FileId, true);
     reminderTaken.assign(local.Reminders.size(), false);
-    std::map<long, size_t> reminderOfRecord;
-    for (size_t i = 0; i < local.Reminders.size(); ++i) reminderOfRecord[local.Reminders[i].record] = i;
-    auto take = [&](size_t entry, size_t reminder) {
-        reminderOfEntry[entry] = reminder;
-        reminderTaken[reminder] = true;
-    };
-    auto atRecord = [&](size_t entry) -> size_t {
-        if (ledger[entry].FileId != local.FileId || local.FileId.empty()) return kNone;
-        auto found = reminderOfRecord.find(ledger[entry].Record);
-        return found == reminderOfRecord.end() || reminderTaken[found->second] ? kNone : found->second;
-    };
-    for (size_t e = 0; e < ledger.size(); ++e) {  // same file, same place, same content
-        size_t r = atRecord(e);
-        if (r != kNone && Matches(ledger[e], local.Reminders[r])) take(e, r);
-    }
-    for (size_t e = 0; e < ledger.size(); ++e) {  // same content elsewhere: renumbered
-        for (size_t r = 0; reminderOfEntry[e] == kNone && r < local.Reminders.size(); ++r) {
-            if (!reminderTaken[r] && Matches(ledger[e], local.Reminders[r])) take(e, r);
-        }
-    }
-    for (size_t e = 0; e < ledger.size(); ++e) {  // same file, same place, new content: edited
-        if (reminderOfEntry[e] != kNone) continue;
-        size_t r = atRecord(e);
-        if (r != kNone) take(e, r);
+    for (size_t r : reminderOfEntry) {
+        if (r != kNone) reminderTaken[r] = true;
     }
 }
 
