@@ -10,30 +10,13 @@
 #include "db/database.h"
 #include "reminders/reminders_layout.h"
 #include "util/home_dir.h"
-#include "util/whole_write.h"
+#include "util/private_files.h"
 
 #include "default_settings.h"  // generated from resources/Tocsinet.ini
 
 const char* const DEFAULT_SETTINGS = kDefaultSettingsText;
 
 namespace {
-
-// mkdir -p with 0700 for every folder made; existing folders are left as they are.
-int MakeFolders(const char* path) {
-    char partial[HOME_PATH_SIZE];
-    size_t length = std::strlen(path);
-    if (length == 0 || length >= sizeof partial) return -1;
-    std::memcpy(partial, path, length + 1);
-    for (size_t i = 1; i <= length; ++i) {
-        if (partial[i] != '/' && partial[i] != '\0') continue;
-        char kept = partial[i];
-        partial[i] = '\0';
-        if (mkdir(partial, 0700) != 0 && errno != EEXIST) return -1;
-        partial[i] = kept;
-    }
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISDIR(info.st_mode) ? 0 : -1;
-}
 
 // Writes text into a new file at path (0600); an existing file or link is left alone.
 // 1 when the file was made, 0 when one was there, -1 on failure.
@@ -48,7 +31,7 @@ int MakeFileOnce(const char* path, const char* text) {
 }  // namespace
 
 int MakeRemindersHome(const char* homeDir) {
-    if (MakeFolders(homeDir) != 0) return -1;
+    if (!MakePrivateFolders(homeDir)) return -1;
     char path[HOME_PATH_SIZE];
     if (HomeFilePath(path, sizeof path, homeDir, "Tocsinet.db") != 0) return -1;
     struct stat info;

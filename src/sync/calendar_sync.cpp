@@ -11,7 +11,7 @@
 #include "calendar/reminder_content.h"
 #include "db/database.h"
 #include "reminders/reminders_layout.h"
-#include "sync/private_files.h"
+#include "util/private_files.h"
 #include "sync/run_program.h"
 #include "sync/sync_paths.h"
 #include "sync/sync_plan.h"

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sync/private_files.h"
+#include "util/private_files.h"
 
 namespace {
 

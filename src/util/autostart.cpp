@@ -1,6 +1,5 @@
 #include "util/autostart.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "util/home_dir.h"
+#include "util/private_files.h"
 #include "util/product_identity.h"
 
 namespace {
@@ -20,28 +20,6 @@ const char* AbsoluteEnvironment(const char* name) {
 }
 
 std::string ParentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
-
-// mkdir -p with 0700 for each folder made.
-int MakeFolders(const std::string& path) {
-    for (size_t slash = 1; slash <= path.size(); ++slash) {
-        if (slash < path.size() && path[slash] != '/') continue;
-        std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return -1;
-    }
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : -1;
-}
-
-int WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return -1;
-        done += size_t(put);
-    }
-    return 0;
-}
 
 // One Exec argument: quoted when it holds a reserved character, with the quoted form's
 // escapes; then the escapes of a string value ("\\" for "\") and "%%" for "%".
@@ -110,13 +88,6 @@ int SetAutostart(bool on, const char* executable) {
 
     if (!executable || executable[0] != '/' || std::strpbrk(executable, "\r\n")) return -1;
     std::string folder = ParentOf(path);
-    if (MakeFolders(folder) != 0) return -1;
-    std::string temporary = path + ".tmp.XXXXXX";
-    int fd = mkostemp(&temporary[0], O_CLOEXEC);  // 0600, a name nobody else holds
-    if (fd < 0) return -1;
-    bool written = WriteAll(fd, AutostartEntryText(executable)) == 0 && fsync(fd) == 0;
-    if (close(fd) != 0) written = false;
-    if (written && rename(temporary.c_str(), path.c_str()) == 0) return 0;
-    unlink(temporary.c_str());
-    return -1;
+    if (!MakePrivateFolders(folder) || !WritePrivateFile(path, AutostartEntryText(executable))) return -1;
+    return 0;
 }
