@@ -5,26 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "db/database.h"
 #include "reminders/reminders_layout.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 mode_t Mode(const std::string& path) {
     struct stat info {};
@@ -43,7 +31,7 @@ TEST(HomeFilesTest, AFreshHomeGetsPrivateFoldersAndDefaultFiles) {
     EXPECT_EQ(Mode(home), 0700u);
     EXPECT_EQ(Mode(home + "/Tocsinet.ini"), 0600u);
     EXPECT_EQ(Mode(home + "/Tocsinet.db"), 0600u);
-    EXPECT_EQ(Contents(home + "/Tocsinet.ini"), DEFAULT_SETTINGS);
+    EXPECT_EQ(ReadFile(home + "/Tocsinet.ini"), DEFAULT_SETTINGS);
     EXPECT_NE(std::string(DEFAULT_SETTINGS).find("SleepInterval=5"), std::string::npos);
 
     DATABASE database((home + "/Tocsinet.db").c_str());
@@ -55,23 +43,23 @@ TEST(HomeFilesTest, WhatExistsIsNeverTouched) {
     TempDir temp;
     std::string home = temp.Path();
     ASSERT_EQ(chmod(home.c_str(), 0755), 0);
-    Write(home + "/Tocsinet.ini", "[GENERAL]\nSleepInterval=60\n");
+    WriteFile(home + "/Tocsinet.ini", "[GENERAL]\nSleepInterval=60\n");
     ASSERT_EQ(chmod((home + "/Tocsinet.ini").c_str(), 0640), 0);
-    Write(home + "/Tocsinet.db", "not a store, but the user's");
+    WriteFile(home + "/Tocsinet.db", "not a store, but the user's");
     bool madeSettings = true;
     ASSERT_EQ(MakeHomeFiles(home.c_str(), &madeSettings), 0);
     EXPECT_FALSE(madeSettings);
-    EXPECT_EQ(Contents(home + "/Tocsinet.ini"), "[GENERAL]\nSleepInterval=60\n");
+    EXPECT_EQ(ReadFile(home + "/Tocsinet.ini"), "[GENERAL]\nSleepInterval=60\n");
     EXPECT_EQ(Mode(home + "/Tocsinet.ini"), 0640u);
-    EXPECT_EQ(Contents(home + "/Tocsinet.db"), "not a store, but the user's");
+    EXPECT_EQ(ReadFile(home + "/Tocsinet.db"), "not a store, but the user's");
     EXPECT_EQ(Mode(home), 0755u) << "an existing folder keeps its mode";
 
     // Only the missing one is made.
     ASSERT_EQ(unlink((home + "/Tocsinet.ini").c_str()), 0);
     ASSERT_EQ(MakeHomeFiles(home.c_str(), &madeSettings), 0);
     EXPECT_TRUE(madeSettings);
-    EXPECT_EQ(Contents(home + "/Tocsinet.ini"), DEFAULT_SETTINGS);
-    EXPECT_EQ(Contents(home + "/Tocsinet.db"), "not a store, but the user's");
+    EXPECT_EQ(ReadFile(home + "/Tocsinet.ini"), DEFAULT_SETTINGS);
+    EXPECT_EQ(ReadFile(home + "/Tocsinet.db"), "not a store, but the user's");
 }
 
 TEST(HomeFilesTest, PlantedLinksAreNotFollowed) {
@@ -88,7 +76,7 @@ TEST(HomeFilesTest, PlantedLinksAreNotFollowed) {
 
 TEST(HomeFilesTest, AHomeThatCannotBeMadeFails) {
     TempDir temp;
-    Write(temp.File("file"), "x");
+    WriteFile(temp.File("file"), "x");
     EXPECT_EQ(MakeHomeFiles(temp.File("file/Tocsinet").c_str()), -1);
     EXPECT_EQ(MakeHomeFiles(""), -1);
 }

@@ -8,20 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/file_text.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string ExecLine(const char* executable) {
     std::string text = AutostartEntryText(executable);
@@ -76,7 +69,7 @@ TEST(AutostartTest, OnWritesAPrivateEntryAndOffRemovesIt) {
 
     ASSERT_EQ(SetAutostart(true, "/opt/my apps/tocsinet"), 0);
     EXPECT_TRUE(IsAutostartOn());
-    EXPECT_EQ(Contents(entry), AutostartEntryText("/opt/my apps/tocsinet"));
+    EXPECT_EQ(ReadFile(entry), AutostartEntryText("/opt/my apps/tocsinet"));
     struct stat info {};
     ASSERT_EQ(stat(entry.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -107,7 +100,7 @@ TEST(AutostartTest, APlantedLinkIsReplacedNotWrittenThrough) {
     ASSERT_EQ(symlink(temp.File("victim").c_str(), AutostartEntryPath().c_str()), 0);
     EXPECT_TRUE(IsAutostartOn());
     ASSERT_EQ(SetAutostart(true, "/usr/bin/tocsinet"), 0);
-    EXPECT_EQ(Contents(temp.File("victim")), "keep");
+    EXPECT_EQ(ReadFile(temp.File("victim")), "keep");
     struct stat info {};
     ASSERT_EQ(lstat(AutostartEntryPath().c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));

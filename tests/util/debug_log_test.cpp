@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(DebugLog, AppendsLinesAndClears) {
     TempDir dir;
@@ -24,11 +16,11 @@ TEST(DebugLog, AppendsLinesAndClears) {
 
     EXPECT_EQ(PrintDebugStatement("first", path.c_str()), 0);  // creates the file
     EXPECT_EQ(PrintDebugStatement("second line", path.c_str()), 0);
-    EXPECT_EQ(ReadAll(path), "first\nsecond line\n");
+    EXPECT_EQ(ReadFile(path), "first\nsecond line\n");
     EXPECT_EQ(PrintDebugStatement("CLEAR", path.c_str()), 0);
-    EXPECT_EQ(ReadAll(path), "");
+    EXPECT_EQ(ReadFile(path), "");
     EXPECT_EQ(PrintDebugStatement("clear", path.c_str()), 0);  // only the exact word empties
-    EXPECT_EQ(ReadAll(path), "clear\n");
+    EXPECT_EQ(ReadFile(path), "clear\n");
 
     EXPECT_EQ(PrintDebugStatement("x", dir.File("missing-dir/debug.log").c_str()), -1);
 }

@@ -6,16 +6,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // Sets the file's modification time to exactly seconds + nanoseconds.
 void SetModified(const std::string& path, time_t seconds, long nanoseconds) {
@@ -33,7 +29,7 @@ TEST(FileStamp, MissingFileGivesTheDefaultStamp) {
 TEST(FileStamp, EveryKindOfChangeGivesAnotherStamp) {
     TempDir dir;
     const std::string path = dir.File("Tocsinet.db");
-    Write(path, "1234");
+    WriteFile(path, "1234");
     SetModified(path, 1000000000, 500);
     const FileStamp original = GetFileStamp(path.c_str());
     EXPECT_EQ(original.Size, 4);
@@ -42,13 +38,13 @@ TEST(FileStamp, EveryKindOfChangeGivesAnotherStamp) {
     SetModified(path, 1000000000, 501);  // rewritten within the same second
     EXPECT_FALSE(GetFileStamp(path.c_str()) == original);
 
-    Write(path, "12345");
+    WriteFile(path, "12345");
     SetModified(path, 1000000000, 500);  // grown, same time
     EXPECT_FALSE(GetFileStamp(path.c_str()) == original);
 
     // Replaced by another file of the same size and time: only the inode tells.
     const std::string other = dir.File("other.db");
-    Write(other, "abcd");
+    WriteFile(other, "abcd");
     SetModified(other, 1000000000, 500);
     const FileStamp before = GetFileStamp(path.c_str());
     ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);

@@ -12,9 +12,10 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
+
+#include "support/file_text.h"
 
 namespace {
 
@@ -44,12 +45,6 @@ bool Answers(int port) {
     return ok;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 
@@ -103,6 +98,6 @@ std::string RadicaleServer::StoredItems() const {
     }
     std::sort(names.begin(), names.end());
     std::string all;
-    for (const std::string& name : names) all += name + "\n" + ReadAll(folder + name) + "\n";
+    for (const std::string& name : names) all += name + "\n" + ReadFile(folder + name) + "\n";
     return all;
 }
