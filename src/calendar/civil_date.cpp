@@ -22,6 +22,12 @@ void CivilFromDays(long days, int* year, int* month, int* day) {
     *year = static_cast<int>(yearOfEra + era * 400 + (*month <= 2 ? 1 : 0));
 }
 
+int DayOfMonthOfDays(long days) {
+    int year, month, day;
+    CivilFromDays(days, &year, &month, &day);
+    return day;
+}
+
 int WeekdayOfDays(long days) {
     long weekday = (days + 4) % 7;  // 1970-01-01 was a Thursday
     return static_cast<int>(weekday < 0 ? weekday + 7 : weekday);

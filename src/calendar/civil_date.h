@@ -5,5 +5,7 @@
 long DaysFromCivil(int year, int month, int day);
 // The date of a day count from 1970-01-01.
 void CivilFromDays(long days, int* year, int* month, int* day);
+// The day of the month (1..31) of a day count.
+int DayOfMonthOfDays(long days);
 // 0 for Sunday to 6 for Saturday.
 int WeekdayOfDays(long days);

@@ -17,12 +17,6 @@ long FirstDayFrom(long from, Accept accept) {
     return -1;
 }
 
-int DayOfMonth(long days) {
-    int year, month, day;
-    CivilFromDays(days, &year, &month, &day);
-    return day;
-}
-
 // libical's weekday (ICAL_SUNDAY_WEEKDAY 1 to ICAL_SATURDAY_WEEKDAY 7) of tm_wday's 0 to 6.
 short IcalWeekday(int weekday) { return static_cast<short>(weekday + 1); }
 
@@ -68,7 +62,7 @@ icalcomponent* ReminderToEvent(const REMINDER_DATA& reminder, const std::string&
                 *reason = "its day of the month is not 1 to 31";
                 return nullptr;
             }
-            start = FirstDayFrom(from, [&](long d) { return DayOfMonth(d) == reminder.RepeatDay; });
+            start = FirstDayFrom(from, [&](long d) { return DayOfMonthOfDays(d) == reminder.RepeatDay; });
             break;
         case FREQ_WEEKLY:
             if (reminder.RepeatDay < 0 || reminder.RepeatDay > 6) {

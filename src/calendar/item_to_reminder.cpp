@@ -25,12 +25,6 @@ bool WeekdaySet(const short* byDay, size_t size, unsigned* set) {
     return true;
 }
 
-int DayOfMonth(long days) {
-    int year, month, day;
-    CivilFromDays(days, &year, &month, &day);
-    return day;
-}
-
 constexpr unsigned kMondayToFriday = 0x3e;
 constexpr unsigned kEveryDay = 0x7f;
 
@@ -167,7 +161,7 @@ bool MapRule(const struct icalrecurrencetype& rule, const LocalStart& start, REM
                 *reason = "its monthly rule uses BYDAY";
                 return false;
             }
-            int monthDay = DayOfMonth(start.days);
+            int monthDay = DayOfMonthOfDays(start.days);
             if (start.shift != 0) {
                 *reason = "in local time its start falls on another day of the month";
                 return false;
