@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "calendar/civil_date.h"
+#include "util/civil_date.h"
 #include "reminders/reminder_message.h"
 #include "util/date_helpers.h"
 

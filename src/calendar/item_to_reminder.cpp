@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "calendar/civil_date.h"
+#include "util/civil_date.h"
 #include "calendar/ical_mapping.h"
 #include "reminders/reminder_message.h"
 #include "util/date_helpers.h"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "calendar/civil_date.h"
+#include "util/civil_date.h"
 #include "calendar/ical_mapping.h"
 #include "calendar/reminder_content.h"
 #include "calendar/support/calendar_fixtures.h"

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <set>
 
-#include "calendar/civil_date.h"
+#include "util/civil_date.h"
 #include "db/database.h"
 #include "reminders/reminder_data.h"
 #include "reminders/reminder_due.h"

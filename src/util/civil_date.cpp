@@ -1,4 +1,4 @@
-#include "calendar/civil_date.h"
+#include "util/civil_date.h"
 
 // Howard Hinnant's days-from-civil algorithm: eras of 400 years of 146097 days.
 long DaysFromCivil(int year, int month, int day) {
