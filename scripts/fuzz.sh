@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses with clang into
-# build-fuzz and runs each of them for SECONDS (default 30), side by side, on a working
-# copy of its seed corpus under build-fuzz (the committed corpus never grows). Prints one
-# summary line per harness and fails on any crash, leak, timeout or sanitizer report; the
-# input that caused it is kept in build-fuzz/artifacts/.
+# Builds the libFuzzer harnesses with clang into build-fuzz and runs each of them for
+# SECONDS (default 30), side by side, on a working copy of its seed corpus under
+# build-fuzz (the committed corpus never grows). Prints one summary line per harness and
+# fails on any crash, leak, timeout or sanitizer report; the input that caused it is
+# kept in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
