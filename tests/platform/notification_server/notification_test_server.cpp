@@ -58,10 +58,10 @@ public slots:
     QStringList GetCapabilities() {
         return {QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("persistence")};
     }
-    QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
+    QString GetServerInformation(QString& vendor, QString& version, QString& protocolVersion) {
         vendor = QStringLiteral("tocsinet tests");
         version = QStringLiteral("1");
-        spec = QStringLiteral("1.2");
+        protocolVersion = QStringLiteral("1.2");  // of the notification protocol
         return QStringLiteral("notification_test_server");
     }
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
