@@ -119,10 +119,11 @@ void Tocsinet_DeskBarView::OnExit() {
         platform::Deskbar().RemoveItem(QString::fromLatin1(PRODUCT_NAME));
         return;
     }
-    // The editor borrows its database from this view: the editor has to be gone first. A dialog or panel it has open (the print panels, the sound file panel
-    // of the options) ends as a cancel, so nothing more is written or printed; the editor
-    // closes once the command that opened the dialog has returned (it takes no message
-    // before that), and only then is the item removed.
+    // The editor borrows its database from this view: the editor has to be gone first. A
+    // dialog or panel it has open (the print panels, the sound file panel of the options)
+    // ends as a cancel, so nothing more is written or printed; the editor closes once the
+    // command that opened the dialog has returned (it takes no message before that), and
+    // only then is the item removed.
     for (QDialog* panel : editor->findChildren<QDialog*>()) panel->reject();
     for (BDialog* dialog : editor->findChildren<BDialog*>()) dialog->EndDialog(DIALOG_CANCEL);
     connect(editor, &QObject::destroyed, this,

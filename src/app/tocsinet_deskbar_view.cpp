@@ -214,10 +214,11 @@ long Tocsinet_DeskBarView::CheckReminders(const struct tm* now, EarliestOccasion
     struct tm moment = *now;
     time_t clock = mktime(&moment);
     long fired = 0;
-    Missed->CatchUp(Database, clock, [this, &fired](long, const REMINDER_DATA& reminder, const char* dateLine) {
-        ++fired;
-        AlertsCenter->Show(reminder, dateLine, ALERT_MISSED);
-    });
+    Missed->CatchUp(Database, clock,
+                    [this, &fired](long, const REMINDER_DATA& reminder, const char* dateLine) {
+                        ++fired;
+                        AlertsCenter->Show(reminder, dateLine, ALERT_MISSED);
+                    });
     AlertsCenter->ShowDueSnoozes(Database, clock);
     long scanned = ScanReminders(
         Database, now,
@@ -229,7 +230,8 @@ long Tocsinet_DeskBarView::CheckReminders(const struct tm* now, EarliestOccasion
     if (scanned >= 0) Missed->NoteCheck(clock, next ? next->Moment() : clock + SleepInterval);
     // The marks are in the file: an open editor shows them, whatever it is doing.
     if (fired > 0) {
-        if (auto* editor = dynamic_cast<ReminderListWindow*>(EditorActive())) editor->RefreshStates(now);
+        if (auto* editor = dynamic_cast<ReminderListWindow*>(EditorActive()))
+            editor->RefreshStates(now);
     }
     return scanned;
 }

@@ -50,7 +50,8 @@ public:
     // Takes every row out of the list and destroys it.
     void ClearList();
     // Makes (does not add) the row showing one record, with its icon at now.
-    ReminderItem* CreateReminderItem(REMINDER_DATA* record, long recordNumber, const struct tm* now);
+    ReminderItem* CreateReminderItem(REMINDER_DATA* record, long recordNumber,
+                                     const struct tm* now);
     // Reads each row's record from the file as it is now and shows its state at now in the
     // row's icon. The rows, their order and texts, the selection, the scroll position and
     // any open dialog stay as they are; a row whose record cannot be read keeps its icon.

@@ -124,8 +124,10 @@ int GetImageIndex(const REMINDER_DATA* record, const struct tm* now) {
     const int index = GetImageIndex(record);
     if (index != 0) return index;
     // Year, month and day in that order, as one number wide enough for any field.
-    const long long day = (static_cast<long long>(record->Year) * 256 + record->Month) * 256 + record->Day;
+    const long long day =
+        (static_cast<long long>(record->Year) * 256 + record->Month) * 256 + record->Day;
     const long long today =
-        ((static_cast<long long>(now->tm_year) + 1900) * 256 + now->tm_mon + 1) * 256 + now->tm_mday;
+        ((static_cast<long long>(now->tm_year) + 1900) * 256 + now->tm_mon + 1) * 256 +
+        now->tm_mday;
     return day < today ? IMAGE_MISSED : index;
 }

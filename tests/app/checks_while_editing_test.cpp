@@ -113,7 +113,8 @@ protected:
         });
         poll.start(10);
         editor_->PostMessage(platform::Message(ReminderListWindow::MSG_REMINDER_EDIT));
-        ASSERT_TRUE(WaitUntil([&] { return pressed && std::strcmp(home_.Read(record).Message, message) == 0; }));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return pressed && std::strcmp(home_.Read(record).Message, message) == 0; }));
         ProcessPending();
     }
 

@@ -225,15 +225,15 @@ TEST(ReminderText, ImageIndexAtAMomentShowsTheMissedOnes) {
         int8_t hour, lastDayDone;
         int expected;
     } cases[] = {
-        {FREQ_DATE, 6, 3, 2000, 23, 0, IMAGE_MISSED},  // yesterday
+        {FREQ_DATE, 6, 3, 2000, 23, 0, IMAGE_MISSED},   // yesterday
         {FREQ_DATE, 31, 12, 1999, 9, 0, IMAGE_MISSED},  // last year, a later month and day
-        {FREQ_DATE, 8, 2, 2000, 9, 0, IMAGE_MISSED},   // last month, a later day
-        {FREQ_DATE, 7, 3, 2000, 9, 0, 0},              // today, its time passed: fires next
-        {FREQ_DATE, 7, 3, 2000, 15, 0, 0},             // later today
-        {FREQ_DATE, 1, 4, 2000, 9, 0, 0},              // next month, an earlier day
-        {FREQ_DATE, 1, 1, 2001, 0, 0, 0},              // next year
-        {FREQ_DATE, 6, 3, 2000, 23, 6, 1},             // yesterday, fired
-        {FREQ_DAILY, 6, 3, 2000, 9, 0, 2},             // repeating: never missed
+        {FREQ_DATE, 8, 2, 2000, 9, 0, IMAGE_MISSED},    // last month, a later day
+        {FREQ_DATE, 7, 3, 2000, 9, 0, 0},               // today, its time passed: fires next
+        {FREQ_DATE, 7, 3, 2000, 15, 0, 0},              // later today
+        {FREQ_DATE, 1, 4, 2000, 9, 0, 0},               // next month, an earlier day
+        {FREQ_DATE, 1, 1, 2001, 0, 0, 0},               // next year
+        {FREQ_DATE, 6, 3, 2000, 23, 6, 1},              // yesterday, fired
+        {FREQ_DAILY, 6, 3, 2000, 9, 0, 2},              // repeating: never missed
     };
     for (const auto& c : cases) {
         REMINDER_DATA r = Reminder(c.frequency, c.hour, 0);
