@@ -223,9 +223,7 @@ bool SyncCalendar(const std::string& path, time_t now, SYNC_REPORT* report) {
     if (plan.ItemWrites.empty() && plan.ItemRemoves.empty()) return true;
     // vdirsyncer refuses to pass on a vdir emptied at one go, as a guard against a lost
     // folder; when our own deletes emptied it, that is what is meant.
-    std::vector<VDIR_ITEM> left;
-    std::vector<std::string> unread;
-    bool emptied = !plan.ItemRemoves.empty() && ReadVdir(paths.Vdir, &left, &unread) && left.empty() && unread.empty();
+    bool emptied = !plan.ItemRemoves.empty() && VdirIsEmpty(paths.Vdir);
     if (!RunVdirsyncer(paths, "sync", &report->Error, emptied)) {
         report->Error += "; the changes here are kept and go out at the next sync";
         return false;

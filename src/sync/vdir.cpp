@@ -15,6 +15,18 @@ bool IsItemFileName(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".ics") == 0 && name[0] != '.';
 }
 
+// The names ending in ".ics" in folder, sorted; false when the folder cannot be read.
+bool ItemFileNames(const std::string& folder, std::vector<std::string>* names) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    while (struct dirent* entry = readdir(dir)) {
+        if (IsItemFileName(entry->d_name)) names->push_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
 }  // namespace
 
 std::string ItemTextHash(const std::string& text) {
@@ -41,14 +53,8 @@ std::string VdirFileName(const std::string& uid) {
 
 bool ReadVdir(const std::string& folder, std::vector<VDIR_ITEM>* items, std::vector<std::string>* problems) {
     items->clear();
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return false;
     std::vector<std::string> names;
-    while (struct dirent* entry = readdir(dir)) {
-        if (IsItemFileName(entry->d_name)) names.push_back(entry->d_name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
+    if (!ItemFileNames(folder, &names)) return false;
 
     std::set<std::string> uids;
     for (const std::string& name : names) {
@@ -74,6 +80,16 @@ bool ReadVdir(const std::string& folder, std::vector<VDIR_ITEM>* items, std::vec
         item.Modified = info.st_mtime;
         item.Item = std::move(found[0]);
         items->push_back(std::move(item));
+    }
+    return true;
+}
+
+bool VdirIsEmpty(const std::string& folder) {
+    std::vector<std::string> names;
+    if (!ItemFileNames(folder, &names)) return false;
+    for (const std::string& name : names) {
+        struct stat info;
+        if (lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return false;
     }
     return true;
 }

@@ -25,6 +25,10 @@ struct VDIR_ITEM {
 // False when the folder cannot be read.
 bool ReadVdir(const std::string& folder, std::vector<VDIR_ITEM>* items, std::vector<std::string>* problems);
 
+// True when the folder can be read and holds no item file: every regular .ics file is
+// one, read or not (ReadVdir gives each as an item or a problem).
+bool VdirIsEmpty(const std::string& folder);
+
 // The hash that tells one state of an item file from another: 16 hex digits of FNV-1a.
 std::string ItemTextHash(const std::string& text);
 

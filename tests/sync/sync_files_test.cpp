@@ -120,4 +120,18 @@ TEST(Vdir, ReadsItemFilesOnlyOnceEachUid) {
     EXPECT_EQ(VdirFileName(""), "_.ics");
 }
 
+// Empty once no regular .ics file is left, however it reads; a link or another name is no
+// item file.
+TEST(Vdir, IsEmptyWithoutRegularItemFiles) {
+    TempDir dir;
+    ASSERT_TRUE(WriteVdirItem(dir.Path(), "d.ics", "junk"));
+    ASSERT_TRUE(WriteVdirItem(dir.Path(), "c.txt", "x"));
+    std::ofstream(dir.File("outside")) << "x";
+    ASSERT_EQ(symlink(dir.File("outside").c_str(), dir.File("e.ics").c_str()), 0);
+    EXPECT_FALSE(VdirIsEmpty(dir.Path()));  // d.ics holds no item, yet it is an item file
+    ASSERT_TRUE(RemoveVdirItem(dir.Path(), "d.ics"));
+    EXPECT_TRUE(VdirIsEmpty(dir.Path()));
+    EXPECT_FALSE(VdirIsEmpty(dir.File("missing")));  // cannot be read: not known to be empty
+}
+
 }  // namespace
