@@ -1,5 +1,6 @@
 #include "app/check_scheduler.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <cstring>
@@ -59,7 +60,10 @@ void CheckScheduler::OnFileChanged() {
 
 void CheckScheduler::RunCheck() {
     soon_.stop();
-    time_t now = time(nullptr);
+    // The precise clock, which the wake timer follows: time() reads a coarse clock that
+    // may still show the second before for a moment after the timer fired, and a check
+    // at that reading would plan the same moment again and spin until it moved on.
+    const time_t now = QDateTime::currentSecsSinceEpoch();
     const FileStamp before = GetFileStamp(databasePath_.c_str());
     time_t next = check_(now);
     ++checks_;

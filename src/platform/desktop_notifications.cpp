@@ -74,12 +74,37 @@ void DesktopNotifications::Notify(const Notification& n, std::function<void(uint
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << n.appName << uint(0) << n.appIcon << n.summary << n.body << n.actions << hints
          << (n.keep ? kNeverExpires : -1);
+    ++unanswered_;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [answer](QDBusPendingCallWatcher* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, answer](QDBusPendingCallWatcher* w) {
         QDBusPendingReply<uint> reply = *w;
         w->deleteLater();
-        answer(reply.isValid() ? reply.value() : 0);
+        const uint id = reply.isValid() ? reply.value() : 0;
+        --unanswered_;
+        if (id != 0) open_.insert(id);
+        answer(id);
+        Answered(id);
     });
+}
+
+bool DesktopNotifications::IsEarly(uint id) const { return unanswered_ > 0 && !open_.contains(id); }
+
+void DesktopNotifications::Answered(uint id) {
+    // Taken out first: a receiver may send a notification again while its signal goes out.
+    QList<EarlySignal> now;
+    for (auto it = early_.begin(); it != early_.end();) {
+        if (it->id == id) {
+            now << *it;
+            it = early_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (unanswered_ == 0) early_.clear();  // the rest were other programs' notifications
+    for (const EarlySignal& s : now) {
+        if (s.closed) OnClosed(s.id, s.reason);
+        else OnActionInvoked(s.id, s.key);
+    }
 }
 
 void DesktopNotifications::Close(uint id) {
@@ -89,8 +114,21 @@ void DesktopNotifications::Close(uint id) {
     QDBusConnection::sessionBus().asyncCall(call);
 }
 
-void DesktopNotifications::OnActionInvoked(uint id, const QString& key) { emit ActionInvoked(id, key); }
+void DesktopNotifications::OnActionInvoked(uint id, const QString& key) {
+    if (IsEarly(id)) {
+        early_.append({id, false, 0, key});
+        return;
+    }
+    emit ActionInvoked(id, key);
+}
 
-void DesktopNotifications::OnClosed(uint id, uint reason) { emit Closed(id, reason); }
+void DesktopNotifications::OnClosed(uint id, uint reason) {
+    if (IsEarly(id)) {
+        early_.append({id, true, reason, QString()});
+        return;
+    }
+    open_.remove(id);
+    emit Closed(id, reason);
+}
 
 }  // namespace platform

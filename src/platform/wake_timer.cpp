@@ -31,7 +31,7 @@ WakeTimer::WakeTimer() {
     fallback_.setTimerType(Qt::PreciseTimer);
     connect(&fallback_, &QTimer::timeout, this, [this] {
         // A long wait goes in steps: the plain timer cannot be set further ahead.
-        if (time(nullptr) < moment_) {
+        if (QDateTime::currentSecsSinceEpoch() < moment_) {  // the clock the wait was measured on
             Arm(moment_);
             return;
         }

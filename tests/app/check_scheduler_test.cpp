@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,15 +38,19 @@ protected:
         file.write(bytes);
     }
 
-    // A scheduler on path whose check answers what answer_ holds, started and past its
-    // first checks.
+    // A scheduler on path whose check answers what answer_ holds, not started yet.
+    std::unique_ptr<CheckScheduler> Made(const QString& path) {
+        return std::make_unique<CheckScheduler>(QFile::encodeName(path).constData(), kLongestWait,
+                                                [this](time_t now) {
+                                                    checkedAt_ = now;
+                                                    if (onCheck_) onCheck_();
+                                                    return answer_(now);
+                                                });
+    }
+
+    // The same, started and past its first checks.
     std::unique_ptr<CheckScheduler> Started(const QString& path) {
-        auto scheduler = std::make_unique<CheckScheduler>(
-            QFile::encodeName(path).constData(), kLongestWait, [this](time_t now) {
-                checkedAt_ = now;
-                if (onCheck_) onCheck_();
-                return answer_(now);
-            });
+        auto scheduler = Made(path);
         scheduler->Start();
         EXPECT_TRUE(test_support::WaitUntil([&] { return scheduler->ChecksRun() >= 1; }));
         Settle();
@@ -105,19 +110,32 @@ TEST_F(CheckSchedulerTest, WatchesAFileOfAnyPathLength) {
     EXPECT_TRUE(test_support::WaitUntil([&] { return scheduler->ChecksRun() > before; }, 1000));
 }
 
+// What each check saw is taken as it runs: a loaded machine that ends the test's own
+// waits late can neither hide an early wake nor make a prompt one look late.
 TEST_F(CheckSchedulerTest, WakesAtThePlannedMoment) {
+    struct Seen {
+        qint64 ranAtMs;  // wall clock as the check began
+        time_t planned;  // the scheduler's plan as it began
+        time_t now;      // the moment the check was given
+    };
+    std::vector<Seen> seen;
+    auto scheduler = Made(path_);
+    onCheck_ = [&seen, s = scheduler.get()] {
+        seen.push_back({QDateTime::currentMSecsSinceEpoch(), s->PlannedMoment(), 0});
+    };
     time_t wanted = 0;
-    answer_ = [&wanted](time_t now) {
+    answer_ = [&](time_t now) {
+        seen.back().now = now;
         if (wanted == 0) wanted = now + 2;
         return now < wanted ? wanted : NEXT_CHECK_NEVER;
     };
-    auto scheduler = Started(path_);
-    ASSERT_EQ(scheduler->PlannedMoment(), wanted);
-    long before = scheduler->ChecksRun();
-    ASSERT_TRUE(test_support::WaitUntil([&] { return scheduler->ChecksRun() > before; }, 4000));
-    QDateTime woke = QDateTime::currentDateTime();
-    EXPECT_EQ(checkedAt_, wanted);
-    EXPECT_LT(woke.toMSecsSinceEpoch() - qint64(wanted) * 1000, 1000) << "within a second of it";
+    scheduler->Start();
+    ASSERT_TRUE(test_support::WaitUntil([&] { return seen.size() >= 2; }, 10000));
+    Settle();
+    ASSERT_EQ(seen.size(), 2u) << "one check at start, one at the planned moment";
+    EXPECT_EQ(seen[1].planned, wanted) << "the first check planned it";
+    EXPECT_EQ(seen[1].now, wanted);
+    EXPECT_LT(seen[1].ranAtMs - qint64(wanted) * 1000, 1000) << "within a second of it";
     EXPECT_EQ(scheduler->PlannedMoment(), -1);
 }
 

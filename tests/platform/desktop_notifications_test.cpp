@@ -53,6 +53,24 @@ TEST(DesktopNotificationsTest, SendsTheNotificationAndPassesOnTheUsersPart) {
     ASSERT_TRUE(WaitUntil([&] { return bus.Closed() == QStringList{QString::number(id)}; }, 10000));
 }
 
+// A server that shows nothing (do not disturb) closes the notification before it answers;
+// the close still comes, after the answer that gave its id.
+TEST(DesktopNotificationsTest, ACloseSentBeforeTheAnswerComesAfterIt) {
+    test_support::GuiApplication();
+    NotificationBus bus;
+    ASSERT_TRUE(bus.Ready());
+    ASSERT_TRUE(bus.CloseAtOnce());
+    platform::DesktopNotifications& server = platform::DesktopNotifications::Instance();
+    QSignalSpy closed(&server, &platform::DesktopNotifications::Closed);
+    uint id = 0;
+    qsizetype closedAtTheAnswer = -1;
+    server.Notify(Sample(), [&](uint given) { id = given, closedAtTheAnswer = closed.size(); });
+    ASSERT_TRUE(WaitUntil([&] { return closed.size() == 1; }, 10000));
+    EXPECT_EQ(closedAtTheAnswer, 0);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(closed.front(), QVariantList({id, 1u}));
+}
+
 TEST(DesktopNotificationsTest, WithoutAServerTheAnswerIsZero) {
     test_support::GuiApplication();
     NotificationBus bus(false);

@@ -3,8 +3,10 @@
 // output as a tab-separated line, and on standard input takes the user's part:
 //   invoke ID KEY    the user chose the action KEY (ActionInvoked)
 //   dismiss ID       the user closed the notification (NotificationClosed, reason 2)
+//   quiet            do not disturb: each later notification is closed at once, its
+//                    NotificationClosed (reason 1) sent before the answer to Notify
 // Lines out: "ready", "notify ID APP ICON SUMMARY BODY ACTIONS URGENCY RESIDENT TIMEOUT
-// IMAGE" (actions joined by "|", IMAGE "WxH" or "none"), "close ID". A line break in a
+// IMAGE" (actions joined by "|", IMAGE "WxH" or "none"), "close ID", "quiet" (taken). A line break in a
 // field is written as the two characters "\n".
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -71,12 +73,16 @@ public slots:
              QString::number(hints.value(QStringLiteral("urgency"), 1).toInt()),
              hints.value(QStringLiteral("resident")).toBool() ? QStringLiteral("resident") : QStringLiteral("-"),
              QString::number(timeout), ImageSize(hints)});
+        if (quiet_) Emit(QStringLiteral("NotificationClosed"), {id, uint(1)});
         return id;
     }
     void CloseNotification(uint id) {
         Say({QStringLiteral("close"), QString::number(id)});
         Emit(QStringLiteral("NotificationClosed"), {id, uint(3)});
     }
+
+public:
+    bool quiet_ = false;  // do not disturb
 
 private:
     uint last_ = 0;
@@ -107,6 +113,9 @@ int main(int argc, char** argv) {
                 server.Emit(QStringLiteral("ActionInvoked"), {words[1].toUInt(), words[2]});
             } else if (words.size() == 2 && words[0] == "dismiss") {
                 server.Emit(QStringLiteral("NotificationClosed"), {words[1].toUInt(), uint(2)});
+            } else if (words == QStringList{QStringLiteral("quiet")}) {
+                server.quiet_ = true;
+                Say({QStringLiteral("quiet")});
             }
         }
     });

@@ -2,7 +2,7 @@
 // dbus-daemon of its own (so the machine's desktop is never touched) whose address
 // becomes DBUS_SESSION_BUS_ADDRESS of this process (before Qt first connects to the
 // session bus) and of the programs it starts. Notifications() collects what the server
-// was sent; Invoke and Dismiss play the user's part.
+// was sent; Invoke and Dismiss play the user's part, CloseAtOnce a server that shows nothing.
 #pragma once
 
 #include <QProcess>
@@ -56,6 +56,11 @@ public:
     }
     void Invoke(const QString& id, const QString& key) { Tell("invoke " + id + " " + key); }
     void Dismiss(const QString& id) { Tell("dismiss " + id); }
+    // Do not disturb from now on: the server closes each notification before it answers.
+    bool CloseAtOnce() {
+        Tell(QStringLiteral("quiet"));
+        return WaitUntil([this] { return Read(), lines_.contains(QStringLiteral("quiet")); }, 5000);
+    }
 
 private:
     void Read() {
