@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "platform/support/gui_application.h"
+#include "platform/support/wall_clock.h"
 
 namespace {
 
@@ -137,6 +138,21 @@ TEST_F(CheckSchedulerTest, WakesAtThePlannedMoment) {
     EXPECT_EQ(seen[1].now, wanted);
     EXPECT_LT(seen[1].ranAtMs - qint64(wanted) * 1000, 1000) << "within a second of it";
     EXPECT_EQ(scheduler->PlannedMoment(), -1);
+}
+
+// Every moment planned from the old reading may be wrong after the clock was set: a check
+// runs at once, not at the moment planned an hour ahead, and plans anew.
+TEST_F(CheckSchedulerTest, ASetClockRunsACheckAtOnce) {
+    answer_ = [](time_t now) { return now + 3600; };
+    auto scheduler = Started(path_);
+    ASSERT_EQ(scheduler->PlannedMoment(), checkedAt_ + 3600);
+    const long before = scheduler->ChecksRun();
+    QElapsedTimer clock;
+    clock.start();
+    if (!test_support::SetClockToItself()) GTEST_SKIP() << "setting the clock needs CAP_SYS_TIME";
+    ASSERT_TRUE(test_support::WaitUntil([&] { return scheduler->ChecksRun() > before; }, 1000));
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(scheduler->PlannedMoment(), checkedAt_ + 3600) << "planned from the new check";
 }
 
 TEST_F(CheckSchedulerTest, AnyChangeOfTheFileWakesItAndItsOwnWritesDoNot) {

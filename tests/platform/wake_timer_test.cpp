@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "platform/support/gui_application.h"
+#include "platform/support/wall_clock.h"
 
 namespace {
 
@@ -53,6 +54,27 @@ TEST_F(WakeTimerTest, APassedMomentFiresAtOnceAndALaterOneReplacesIt) {
     timer_.Stop();
     PassBeyond(soon + 1);
     EXPECT_EQ(fired_, 1) << "stopped";
+}
+
+// The clock set by hand, by time synchronisation or on resume from suspend: reported at
+// once, whether a firing is awaited or not, while the awaited moment still holds.
+TEST_F(WakeTimerTest, ASetClockIsReportedAtOnceAndTheMomentStillHolds) {
+    int changed = 0;
+    QObject::connect(&timer_, &platform::WakeTimer::ClockChanged, [&changed] { ++changed; });
+    const time_t moment = time(nullptr) + 2;
+    timer_.WakeAt(moment);
+    if (!test_support::SetClockToItself()) GTEST_SKIP() << "setting the clock needs CAP_SYS_TIME";
+    EXPECT_TRUE(test_support::WaitUntil([&changed] { return changed >= 1; }, 500)) << "at once";
+    EXPECT_EQ(fired_, 0) << "a clock change is no firing";
+
+    ASSERT_TRUE(test_support::WaitUntil([this] { return fired_ == 1; }, 4000)) << "set again after the report";
+    EXPECT_GE(firedAt_, qint64(moment) * 1000);
+
+    timer_.Stop();
+    changed = 0;
+    ASSERT_TRUE(test_support::SetClockToItself());
+    EXPECT_TRUE(test_support::WaitUntil([&changed] { return changed >= 1; }, 500)) << "stopped, still watching";
+    EXPECT_EQ(fired_, 1);
 }
 
 }  // namespace
