@@ -74,7 +74,8 @@ void WakeTimer::OnReadable() {
     uint64_t expirations = 0;
     ssize_t got = read(fd_, &expirations, sizeof expirations);
     if (got < 0 && errno == ECANCELED) {
-        // The clock was set: the timer must be set again to be watched further.
+        // The clock was set. A firing due by the new reading (set forward past the moment,
+        // or resumed after it) is dropped with the report: the timer is set again.
         Arm(armed_ ? moment_ : time(nullptr) + kIdleReach);
         emit ClockChanged();
         return;

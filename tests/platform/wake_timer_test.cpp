@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QThread>
 
 #include "platform/support/gui_application.h"
 #include "platform/support/wall_clock.h"
@@ -67,14 +68,23 @@ TEST_F(WakeTimerTest, ASetClockIsReportedAtOnceAndTheMomentStillHolds) {
     EXPECT_TRUE(test_support::WaitUntil([&changed] { return changed >= 1; }, 500)) << "at once";
     EXPECT_EQ(fired_, 0) << "a clock change is no firing";
 
-    ASSERT_TRUE(test_support::WaitUntil([this] { return fired_ == 1; }, 4000)) << "set again after the report";
+    ASSERT_TRUE(test_support::WaitUntil([this] { return fired_ == 1; }, 4000));
     EXPECT_GE(firedAt_, qint64(moment) * 1000);
+
+    // The moment passes, then the clock is set before the timer is read, as on resume
+    // after the moment: the report drops the firing, which comes all the same.
+    const time_t passed = time(nullptr) + 1;
+    timer_.WakeAt(passed);
+    while (time(nullptr) < passed) QThread::msleep(10);  // no events handled meanwhile
+    QThread::msleep(20);
+    ASSERT_TRUE(test_support::SetClockToItself());
+    EXPECT_TRUE(test_support::WaitUntil([this] { return fired_ == 2; }, 500)) << "set again after the report";
 
     timer_.Stop();
     changed = 0;
     ASSERT_TRUE(test_support::SetClockToItself());
     EXPECT_TRUE(test_support::WaitUntil([&changed] { return changed >= 1; }, 500)) << "stopped, still watching";
-    EXPECT_EQ(fired_, 1);
+    EXPECT_EQ(fired_, 2);
 }
 
 }  // namespace
