@@ -1,5 +1,7 @@
 #include "app/catch_up_watch.h"
 
+#include <algorithm>
+
 #include "reminders/last_check_file.h"
 #include "util/ini_file.h"
 
@@ -7,6 +9,19 @@ namespace {
 
 constexpr time_t kSecondsPerDay = 24 * 60 * 60;
 constexpr time_t kRecordEvery = 60;  // seconds between two writes of the file
+
+// Local midnight at the start of clock's day; 0 (no day boundary) if clock cannot be
+// broken down, which a check's own moment always can.
+time_t StartOfDay(time_t clock) {
+    struct tm day;
+    if (!localtime_r(&clock, &day)) return 0;
+    day.tm_hour = 0;
+    day.tm_min = 0;
+    day.tm_sec = 0;
+    day.tm_isdst = -1;
+    time_t start = mktime(&day);
+    return start < 0 ? 0 : start;
+}
 
 }  // namespace
 
@@ -25,13 +40,18 @@ CatchUpWatch::~CatchUpWatch() {
 long CatchUpWatch::CatchUp(DATABASE* reminders, time_t clock, const MissedCallback& onMissed) {
     bool start = !Started;
     bool late = Expected >= 0 && clock - Expected > Grace;
-    if (!start && !late) return 0;
+    // The check fires only what fell due on its own day: the first one after midnight
+    // catches up the day before, however soon it comes.
+    time_t today = StartOfDay(clock);
+    bool newDay = Started && Last >= 0 && Last < today;
+    if (!start && !late && !newDay) return 0;
     int days = ValidCatchUpDays(INI_FILE(IniPath.c_str()).ReadInt("GENERAL", "CatchUpDays", DEFAULT_CATCH_UP_DAYS));
     if (days == 0) return 0;
     time_t from = clock - days * kSecondsPerDay;
     if (Last > from) from = Last;
-    // What fell due in the last moments is on time: the check about to run fires it.
-    return CatchUpReminders(reminders, from, clock - Grace, start && Last < 0, onMissed);
+    // What fell due today in the last moments is on time: the check about to run fires it.
+    time_t until = start || late ? std::max(clock - Grace, today) : today;
+    return CatchUpReminders(reminders, from, until, start && Last < 0, onMissed);
 }
 
 void CatchUpWatch::NoteCheck(time_t clock, time_t expected) {

@@ -4,8 +4,10 @@
 // was due. At the first check after start, and at any check that comes more than two
 // "SleepInterval" periods after the next one was due (suspend and resume, the clock set
 // forward, a check held back), every occasion that fell due in between without firing is
-// handed on as missed, at most "CatchUpDays" back (default 7, 0 turns it off). With no
-// record of a last check, only one-time reminders are caught up at start.
+// handed on as missed, at most "CatchUpDays" back (default 7, 0 turns it off). The first
+// check of a day also hands on what fell due on the days before since the last check:
+// the due rule fires only what falls on the check's own day. With no record of a last
+// check, only one-time reminders are caught up at start.
 #pragma once
 
 #include <ctime>

@@ -679,4 +679,43 @@ TEST_F(DeskbarViewTest, ACheckLongAfterItsMomentCatchesUp) {
     EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Eleven|Tue Mar 7, 2000 11:00 AM|missed"}));
 }
 
+// A check fires only what fell due on its own day. One that comes after midnight, however
+// soon (a long SleepInterval, a short sleep), catches up the evening before.
+TEST_F(DeskbarViewTest, TheFirstCheckOfADayCatchesUpTheEveningBefore) {
+    struct Case {
+        const char* what;
+        bool pulse;
+    } cases[] = {{"sleeping until the next occasion", false}, {"the pulse", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemindersHome home;
+        ASSERT_TRUE(home.Create("SleepInterval=600\n"));
+        long late = home.Add(FREQ_DAILY, 23, 59, "Late");
+        home.Add(FREQ_DAILY, 0, 2, "Early");
+        Tocsinet_DeskBarView view(QRect(0, 0, 17, 17), home.Dir().c_str());
+        auto dismissAll = [] {
+            for (ReminderWindow* window : AlertWindows()) window->close();
+            test_support::ProcessPending();
+        };
+        struct tm evening = March7(23, 55);
+        struct tm morning = March7(24, 5);  // Wed Mar 8, 00:05
+        if (c.pulse) {
+            view.CheckReminders(&evening);
+            dismissAll();
+            view.CheckReminders(&morning);
+        } else {
+            ASSERT_EQ(view.CheckAt(Clock(evening)), Clock(March7(23, 59)));
+            dismissAll();
+            view.CheckAt(Clock(morning));  // 6 minutes late, within two SleepIntervals
+        }
+        EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Early|Wed Mar 8, 2000 12:02 AM",
+                                                          "Late|Tue Mar 7, 2000 11:59 PM|missed"}));
+        EXPECT_EQ(home.Read(late).LastDayDone, 7);
+        dismissAll();
+        morning.tm_min = 15;
+        view.CheckReminders(&morning);
+        EXPECT_TRUE(AlertWindows().isEmpty()) << "once";
+    }
+}
+
 }  // namespace
