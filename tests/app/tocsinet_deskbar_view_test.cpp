@@ -661,7 +661,7 @@ TEST_F(DeskbarViewTest, WithoutARecordOneTimeRemindersFromThePastComeAsMissed) {
 }
 
 // A check that comes long after the next one was due (the machine slept) catches up; one
-// on time does not.
+// within two SleepIntervals (5 s each) of it does not.
 TEST_F(DeskbarViewTest, ACheckLongAfterItsMomentCatchesUp) {
     ASSERT_TRUE(home_.Create());
     home_.Add(FREQ_DAILY, 10, 0, "Ten");
@@ -669,7 +669,7 @@ TEST_F(DeskbarViewTest, ACheckLongAfterItsMomentCatchesUp) {
     home_.Add(FREQ_DAILY, 23, 0, "Eleven at night");
     auto view = MakeView();
     EXPECT_EQ(view->CheckAt(Clock(March7(9, 0))), Clock(March7(10, 0)));
-    EXPECT_EQ(view->CheckAt(Clock(March7(10, 0))), Clock(March7(11, 0)));
+    EXPECT_EQ(view->CheckAt(Clock(March7(10, 0)) + 10), Clock(March7(11, 0)));
     EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Ten|Tue Mar 7, 2000 10:00 AM"}));
     for (ReminderWindow* window : AlertWindows()) window->close();
     test_support::ProcessPending();
