@@ -336,6 +336,31 @@ TEST_F(EndToEndTest, TheCommandLineAnswersWithoutTouchingTheRunningCopy) {
     EXPECT_EQ(HostPid(), host);
 }
 
+// Without a system bus (so no word from logind on resume) the host starts, fires, sees a
+// change of the file at once and ends in order all the same.
+TEST_F(EndToEndTest, RunsWithoutASystemBus) {
+    extraEnvironment_["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + home_.filePath("no-system-bus");
+    QFile ini(home_.filePath("Tocsinet.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[GENERAL]\nSleepInterval=600\n");
+    ini.close();
+    Outcome run = Tocsinet();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.error.contains("Tocsinet")) << run.error.toStdString();
+    ASSERT_TRUE(Eventually([this] { return Record(0).LastDayDone == Today(); }, 10000));
+
+    QElapsedTimer seen;
+    seen.start();
+    ASSERT_EQ(Tool({"add", "Tocsinet.db", "--daily", "00:00", "Added"}), 0);
+    ASSERT_TRUE(Eventually([this] { return Record(2).LastDayDone == Today(); }, 5000));
+    EXPECT_LT(seen.elapsed(), 1500) << "seen at once, not at the longest wait";
+    EXPECT_STREQ(Record(2).Message, "Added");
+
+    EXPECT_EQ(Tocsinet({"--quit"}).exitCode, 0);
+    EXPECT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
+    EXPECT_EQ(Slots(), 2) << "compacted at the end";
+}
+
 // The alerts go to a notification server on a private bus, where the test plays the user.
 class AlertsEndToEndTest : public EndToEndTest {
 protected:

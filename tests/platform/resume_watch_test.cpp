@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 
 #include "platform/support/gui_application.h"
 #include "platform/support/notification_bus.h"
@@ -49,6 +50,17 @@ TEST_F(ResumeWatchTest, ReportsTheWakingFromLogindAlone) {
     Send(other, false);
     test_support::WaitUntil([] { return false; }, 300);
     EXPECT_EQ(resumed, 1) << "the same signal from another sender";
+}
+
+// Where there is no system bus at all, it says it is not listening, without waiting.
+TEST(ResumeWatchWithoutBusTest, ListensToNothing) {
+    test_support::GuiApplication();
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus_socket");
+    QElapsedTimer clock;
+    clock.start();
+    platform::ResumeWatch watch;
+    EXPECT_FALSE(watch.Listening());
+    EXPECT_LT(clock.elapsed(), 1000);
 }
 
 }  // namespace
