@@ -78,12 +78,14 @@ TEST_F(WakeTimerTest, ASetClockIsReportedAtOnceAndTheMomentStillHolds) {
     while (time(nullptr) < passed) QThread::msleep(10);  // no events handled meanwhile
     QThread::msleep(20);
     ASSERT_TRUE(test_support::SetClockToItself());
-    EXPECT_TRUE(test_support::WaitUntil([this] { return fired_ == 2; }, 500)) << "set again after the report";
+    EXPECT_TRUE(test_support::WaitUntil([this] { return fired_ == 2; }, 500))
+        << "set again after the report";
 
     timer_.Stop();
     changed = 0;
     ASSERT_TRUE(test_support::SetClockToItself());
-    EXPECT_TRUE(test_support::WaitUntil([&changed] { return changed >= 1; }, 500)) << "stopped, still watching";
+    EXPECT_TRUE(test_support::WaitUntil([&changed] { return changed >= 1; }, 500))
+        << "stopped, still watching";
     EXPECT_EQ(fired_, 2);
 }
 

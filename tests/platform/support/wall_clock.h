@@ -17,7 +17,8 @@ namespace test_support {
 // the test then skips. Any other failure fails the test.
 inline bool SetClockToItself() {
     struct timespec now {};
-    if (clock_gettime(CLOCK_REALTIME, &now) == 0 && clock_settime(CLOCK_REALTIME, &now) == 0) return true;
+    if (clock_gettime(CLOCK_REALTIME, &now) == 0 && clock_settime(CLOCK_REALTIME, &now) == 0)
+        return true;
     const int error = errno;
     if (error != EPERM) ADD_FAILURE() << "setting the clock: " << std::strerror(error);
     return false;
