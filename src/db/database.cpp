@@ -571,7 +571,9 @@ int DATABASE::SetReadCache(int kilobytes) {
     EmptyCache();
     if (kilobytes == 0) return 0;
     if (kilobytes < 0) return SetError(DB_ERROR_CACHE_MEMORY);
-    CacheBuffer = new (std::nothrow) unsigned char[size_t(kilobytes) * 1024];
+    // Zero bytes after the window: a record the cursor hands out in place is followed by
+    // RecordSpare readable bytes, the last one of a full window too.
+    CacheBuffer = new (std::nothrow) unsigned char[size_t(kilobytes) * 1024 + RecordSpare]();
     if (CacheBuffer == nullptr) return SetError(DB_ERROR_CACHE_MEMORY);
     CacheSize = kilobytes;
     return 0;

@@ -117,9 +117,10 @@ public:
     // order, and puts the cursor before the first: the count; -1 with 1001/1002 (no memory),
     // the old set gone.
     long QueryReset();
-    // The cursor steps: each returns the record data (valid until the next call that reads
-    // or changes the object; RecordSpare zero bytes follow it) and puts its number into
-    // record when that is not null, or null at either end. Without a set they QueryReset
+    // The cursor steps: each returns the record data (the object's own, not to be changed,
+    // valid until the next call that reads or changes the object; RecordSpare readable bytes
+    // follow it) and puts its number into record when that is not null, or null at either
+    // end. Without a set they QueryReset
     // first. A record deleted since the set was built is skipped and dropped from the set.
     // QueryGetXXX goes to position start (or, with start negative, step from the cursor)
     // and steps by step until it finds a record.

@@ -64,15 +64,13 @@ void* DATABASE::QueryGetXXX(long start, long step, long* record) {
     Cursor = start >= 0 ? Saturated(start) : Saturated(int64_t{Cursor} + step);
     while (Cursor >= 0 && Cursor < ResultSize) {
         const int32_t entry = ResultSet[Cursor];
-        // A walk mostly finds its record in the cache window: copied out here at once.
+        // A walk mostly finds its record in the cache window: handed out in place there.
         if (entry >= CacheFirst && entry <= CacheLast && CacheFirst >= 0 && !NumbersStale) {
-            const unsigned char* slot =
-                CacheBuffer + size_t(entry - CacheFirst) * size_t(RecordSize);
+            unsigned char* slot = CacheBuffer + size_t(entry - CacheFirst) * size_t(RecordSize);
             if (slot[0] != RECORD_DELETED) {
-                std::memcpy(RecordBuffer, slot + 1, size_t(RecordSize) - 1);
                 CurrentRecord = entry;
                 if (record != nullptr) *record = entry;
-                return RecordBuffer;
+                return slot + 1;
             }
         }
         if (entry != -1) {
