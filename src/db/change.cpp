@@ -112,6 +112,7 @@ bool DATABASE::ReopenFile() {
         return false;
     }
     FlushFile();
+    Mapping.Unmap();
     std::fclose(DbFile);
     DbFile = file;
     std::setvbuf(DbFile, nullptr, _IOFBF, APPEND_BUFFER_SIZE);

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "db/db_types.h"
+#include "db/file_map.h"
 
 class DATABASE {
 public:
@@ -285,7 +286,7 @@ private:
     // delete[]), or null when memory is short.
     unsigned char* NewRecordBuffer() const;
 
-    // File access (file_access.cpp). Reads go straight to the file (pread) after any
+    // File access (file_access.cpp). Reads copy from the file's mapping after any
     // buffered appends are flushed; Append buffers its slot in DbFile's stdio buffer;
     // every other write goes straight to the file. Each returns what was actually
     // transferred.
@@ -347,6 +348,7 @@ private:
     COLUMN_ENTRY* ColumnTable = nullptr;
     char FileName[DB_MAX_PATH] = {};
     FILE* DbFile = nullptr;
+    FILE_MAP Mapping;  // of DbFile, for its reads
     int32_t* ResultSet = nullptr;
     int32_t ResultSize = 0;
     int32_t SelectedCount = 0;

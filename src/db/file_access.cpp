@@ -1,5 +1,5 @@
-// DATABASE: the byte-level access to the store file. Reads go straight to the file
-// (pread); appended slots collect in the stdio buffer of DbFile; Delete and UnDelete with
+// DATABASE: the byte-level access to the store file. Reads copy from the file's mapping
+// (FILE_MAP); appended slots collect in the stdio buffer of DbFile; Delete and UnDelete with
 // the header write off patch their status bytes in a span of the record area held in
 // memory. Anything else that touches the file writes both out first, so every read sees
 // every write.
@@ -24,16 +24,7 @@ constexpr size_t STATUS_SPAN_SIZE = 16 * 1024;
 size_t DATABASE::ReadAt(int64_t position, void* buffer, size_t size) {
     if (DbFile == nullptr || position < 0) return 0;
     if ((WritePending || StatusSpanStart >= 0) && !FlushFile()) return 0;
-    const int fd = fileno(DbFile);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(fd, static_cast<char*>(buffer) + done, size - done,
-                                  off_t(position + int64_t(done)));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += size_t(got);
-    }
-    return done;
+    return Mapping.Read(fileno(DbFile), position, buffer, size);
 }
 
 bool DATABASE::WriteNow(int64_t position, const void* first, size_t firstSize, const void* second,
@@ -112,6 +103,7 @@ void DATABASE::CloseDbFile() {
     WriteBackStatusSpan();
     delete[] StatusSpan;
     StatusSpan = nullptr;
+    Mapping.Unmap();
     if (DbFile != nullptr) std::fclose(DbFile);
     DbFile = nullptr;
     FileSize = 0;

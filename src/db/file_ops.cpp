@@ -1,6 +1,7 @@
 #include "db/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,13 +142,20 @@ int DataSyncFile(int fd) { return fdatasync(fd); }
 
 int OpenFile(const char* path, int flags) { return open(path, flags | O_CLOEXEC); }
 
+void* MapFile(int fd, size_t length, void* mapping, size_t oldLength) {
+    void* mapped = mapping != nullptr ? mremap(mapping, oldLength, length, MREMAP_MAYMOVE)
+                                      : mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    return mapped == MAP_FAILED ? nullptr : mapped;
+}
+
 const FILE_OPS* current = &SystemFileOps;
 
 }  // namespace
 
 const FILE_OPS SystemFileOps = {CreateUniqueFile, OwnFile,    WriteParts,   SyncFile,
                                 CloseFile,        RenameFile, LinkUnique,   RemoveFile,
-                                SyncDirectory,    LockFile,   DataSyncFile, OpenFile};
+                                SyncDirectory,    LockFile,   DataSyncFile, OpenFile,
+                                MapFile};
 
 const FILE_OPS& GetFileOps() { return *current; }
 

@@ -1,8 +1,9 @@
 // The opening of the store file, the file calls that Compress makes, the positioned
-// write that every write of the store goes through, and the lock and sync of every
-// change, gathered in one table so that a test can make any single call fail and check
-// that the database survives. Every call returns 0 on success and -1 with errno set on
-// failure; CreateUnique and Open return a file descriptor or -1.
+// write that every write of the store goes through, the mapping that its reads go
+// through, and the lock and sync of every change, gathered in one table so that a test
+// can make any single call fail and check that the database survives. Every call returns
+// 0 on success and -1 with errno set on failure; CreateUnique and Open return a file
+// descriptor or -1, Map a mapping or null.
 #pragma once
 
 #include <sys/uio.h>
@@ -41,6 +42,10 @@ struct FILE_OPS {
     int (*DataSync)(int fd);
     // Opens an existing file with flags (O_CLOEXEC added): a file descriptor or -1.
     int (*Open)(const char* path, int flags);
+    // Maps the first length bytes of the file for reading, shared with every other opening,
+    // in place of mapping (of oldLength bytes; null for none), which it may move: the new
+    // mapping, or null with mapping left as it was.
+    void* (*Map)(int fd, size_t length, void* mapping, size_t oldLength);
 };
 
 // The calls of the operating system.

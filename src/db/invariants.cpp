@@ -50,5 +50,7 @@ int DATABASE::CheckInvariants() const {
         }
         if (selected != SelectedCount) return 14;
     }
+    // The file's mapping: one of its length, or none.
+    if (!Mapping.IsSound()) return 15;
     return 0;
 }

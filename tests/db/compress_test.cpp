@@ -201,6 +201,7 @@ const FILE_OPS RecordingOps = {
     SystemFileOps.Lock,
     SystemFileOps.DataSync,
     SystemFileOps.Open,
+    SystemFileOps.Map,
 };
 
 void FillThree(const std::string& path) {
@@ -425,6 +426,7 @@ const FILE_OPS FaultyOps = {
     SystemFileOps.Lock,
     SystemFileOps.DataSync,
     SystemFileOps.Open,
+    SystemFileOps.Map,
 };
 
 }  // namespace
@@ -555,6 +557,7 @@ const FILE_OPS NoHardLinkOps = {
     SystemFileOps.Lock,
     SystemFileOps.DataSync,
     SystemFileOps.Open,
+    SystemFileOps.Map,
 };
 
 }  // namespace
