@@ -121,8 +121,8 @@ bool DATABASE::ReopenFile() {
     FileSize = info.st_size;
     WritePosition = -1;
     WritePending = false;
-    EmptyCache();
-    DropResultSet();
+    Cache.Empty();
+    Results.Drop();
     LastStatement[0] = '\0';
     CurrentRecord = -1;
     NumbersStale = true;
@@ -141,7 +141,7 @@ bool DATABASE::RefreshHeader() {
         return false;
     if (header.NumberOfRecords != NumberOfRecords ||
         header.NumberOfDeletedRecords != NumberOfDeletedRecords || info.st_size != FileSize)
-        EmptyCache();
+        Cache.Empty();
     Version = header.Version;
     std::memcpy(Description, header.Description, sizeof Description);
     NumberOfRecords = header.NumberOfRecords;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "db/database_change.h"
 #include "db/error_codes.h"
@@ -86,9 +87,7 @@ bool HeaderIsSound(const DATABASE_HEADER& header, int64_t fileLength) {
 struct DATABASE::OpenBuffers {
     COLUMN_ENTRY* columns = nullptr;
     unsigned char* record = nullptr;
-    char* fold1 = nullptr;
-    char* fold2 = nullptr;
-    size_t foldSize = 0;
+    FOLD_BUFFERS fold;
 
     OpenBuffers() = default;
     OpenBuffers(const OpenBuffers&) = delete;
@@ -96,15 +95,8 @@ struct DATABASE::OpenBuffers {
     ~OpenBuffers() {
         delete[] columns;
         delete[] record;
-        delete[] fold1;
-        delete[] fold2;
     }
-    bool AllocateFold(int16_t longestColumn) {
-        foldSize = std::max<size_t>(size_t(longestColumn) + 1, 32);
-        fold1 = new (std::nothrow) char[foldSize]();
-        fold2 = new (std::nothrow) char[foldSize]();
-        return fold1 != nullptr && fold2 != nullptr;
-    }
+    bool AllocateFold(int16_t longestColumn) { return fold.Ensure(size_t(longestColumn) + 1); }
 };
 
 void DATABASE::Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& buffers,
@@ -119,12 +111,9 @@ void DATABASE::Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& b
     DataOffset = int32_t(HEADER_SIZE + COLUMN_SIZE * header.NumberOfColumns);
     ColumnTable = buffers.columns;
     RecordBuffer = buffers.record;
-    FoldBuffer1 = buffers.fold1;
-    FoldBuffer2 = buffers.fold2;
-    FoldBufferSize = buffers.foldSize;
+    Fold = std::move(buffers.fold);
     buffers.columns = nullptr;
     buffers.record = nullptr;
-    buffers.fold1 = buffers.fold2 = nullptr;
     DbFile = file;
     FileSize = fileLength;
     struct stat info;
@@ -142,7 +131,6 @@ DATABASE::DATABASE(const char* path) {
 
 DATABASE::~DATABASE() {
     CloseDatabase();
-    delete[] CacheBuffer;
 }
 
 int DATABASE::SetError(int code) {
@@ -295,30 +283,29 @@ int DATABASE::Open(const char* path) {
 // ---- Record access ----
 
 bool DATABASE::FillCache(long record, int64_t window) {
-    EmptyCache();
+    Cache.Empty();
     const int64_t count = std::min<int64_t>(window, int64_t{NumberOfRecords} - record);
     const size_t wanted = size_t(count) * size_t(RecordSize);
     const bool locked = BeginRead();
     const int64_t complete =
-        int64_t(ReadAt(SlotPosition(record), CacheBuffer, wanted) / size_t(RecordSize));
+        int64_t(ReadAt(SlotPosition(record), Cache.Fill(), wanted) / size_t(RecordSize));
     EndRead(locked);
     if (complete == 0) return false;
-    CacheFirst = int32_t(record);
-    CacheLast = int32_t(record + complete - 1);
+    Cache.SetWindow(int32_t(record), int32_t(record + complete - 1));
     return true;
 }
 
 int DATABASE::Read(long record, void* data) {
     const INVARIANT_CHECK check(this);
-    if (CacheBuffer == nullptr) return UnBufferedRead(record, data);
+    if (!Cache.HasBuffer()) return UnBufferedRead(record, data);
     if (NumbersStale || !IsValidRecord(record) || data == nullptr)
         return SetError(DB_ERROR_READ_NUMBER);
-    if (record < CacheFirst || record > CacheLast) {
-        const int64_t window = int64_t{CacheSize} * 1024 / RecordSize;
+    if (!Cache.Holds(record)) {
+        const int64_t window = Cache.WindowRecords(RecordSize);
         if (window == 0) return UnBufferedRead(record, data);
         if (!FillCache(record, window)) return SetError(DB_ERROR_READ_NUMBER);
     }
-    const unsigned char* slot = CacheBuffer + size_t(record - CacheFirst) * size_t(RecordSize);
+    const unsigned char* slot = Cache.Slot(record, RecordSize);
     if (slot[0] == RECORD_DELETED) return SetError(DB_ERROR_READ_DELETED);
     std::memcpy(data, slot + 1, size_t(RecordSize) - 1);
     CurrentRecord = int32_t(record);
@@ -397,7 +384,7 @@ int DATABASE::WriteRecord(long record, const void* data) {
     if (!WriteNow(SlotPosition(record), &active, 1, data, size_t(RecordSize) - 1))
         return SetError(DB_ERROR_WRITE_NUMBER);
     CurrentRecord = int32_t(record);
-    if (record >= CacheFirst && record <= CacheLast) CacheLast = int32_t(record - 1);
+    Cache.CutBefore(record);
     return 0;
 }
 
@@ -464,17 +451,8 @@ int DATABASE::DeleteRecord(long record) {
     NumberOfDeletedRecords = std::min(NumberOfDeletedRecords + 1, NumberOfRecords);
     WriteDbHeader();
     CurrentRecord = -1;
-    EmptyCache();
-    if (ResultSet != nullptr) {
-        int32_t position =
-            record < ResultSize && ResultSet[record] == record ? int32_t(record) : -1;
-        for (int32_t i = 0; position < 0 && i < ResultSize; ++i)
-            if (ResultSet[i] == record) position = i;
-        if (position >= 0) {
-            ResultSet[position] = -1;
-            --SelectedCount;
-        }
-    }
+    Cache.Empty();
+    Results.Remove(record);
     return 0;
 }
 
@@ -493,7 +471,7 @@ int DATABASE::UnDeleteRecord(long record) {
     NumberOfDeletedRecords = std::max(NumberOfDeletedRecords - 1, 0);
     WriteDbHeader();
     CurrentRecord = int32_t(record);
-    EmptyCache();
+    Cache.Empty();
     return 0;
 }
 
@@ -565,18 +543,9 @@ int DATABASE::SetImmediateHeaderWrite(int on) {
 
 int DATABASE::SetReadCache(int kilobytes) {
     const INVARIANT_CHECK check(this);
-    delete[] CacheBuffer;
-    CacheBuffer = nullptr;
-    CacheSize = 0;
-    EmptyCache();
-    if (kilobytes == 0) return 0;
-    if (kilobytes < 0) return SetError(DB_ERROR_CACHE_MEMORY);
     // Zero bytes after the window: a record the cursor hands out in place is followed by
     // RecordSpare readable bytes, the last one of a full window too.
-    CacheBuffer = new (std::nothrow) unsigned char[size_t(kilobytes) * 1024 + RecordSpare]();
-    if (CacheBuffer == nullptr) return SetError(DB_ERROR_CACHE_MEMORY);
-    CacheSize = kilobytes;
-    return 0;
+    return Cache.Resize(kilobytes, RecordSpare) ? 0 : SetError(DB_ERROR_CACHE_MEMORY);
 }
 
 int DATABASE::SetCaseSensitivity(int on) {

@@ -13,6 +13,9 @@
 
 #include "db/db_types.h"
 #include "db/file_map.h"
+#include "db/fold_buffers.h"
+#include "db/read_cache.h"
+#include "db/result_set.h"
 
 class DATABASE {
 public:
@@ -302,12 +305,6 @@ private:
     // Closes the file and forgets the database: all-zero header, no column table, no
     // record or fold buffers, no result set, empty cache window, CurrentRecord -1.
     void CloseDatabase();
-    // Frees the result set: ResultSize, SelectedCount and Cursor become 0.
-    void DropResultSet();
-    void EmptyCache() {
-        CacheFirst = -1;
-        CacheLast = -1;
-    }
     bool FillCache(long record, int64_t window);
     int64_t SlotPosition(long record) const {
         return int64_t{DataOffset} + int64_t{record} * RecordSize;
@@ -333,8 +330,6 @@ private:
     struct OpenBuffers;
     void Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& buffers,
                  int64_t fileLength);
-    // Grows both fold buffers to at least size bytes; false when memory is short.
-    bool EnsureFoldBuffers(size_t size);
 
     // The header, as in the file.
     float Version = 0;
@@ -349,25 +344,17 @@ private:
     char FileName[DB_MAX_PATH] = {};
     FILE* DbFile = nullptr;
     FILE_MAP Mapping;  // of DbFile, for its reads
-    int32_t* ResultSet = nullptr;
-    int32_t ResultSize = 0;
-    int32_t SelectedCount = 0;
-    int32_t Cursor = 0;
+    RESULT_SET Results;
     unsigned char* RecordBuffer = nullptr;
     char LastStatement[256] = {};
     int Sorted = 0;
     int ImmediateHeaderWrite = 1;
     int CaseSensitive = 0;
-    unsigned char* CacheBuffer = nullptr;
-    char* FoldBuffer1 = nullptr;
-    char* FoldBuffer2 = nullptr;
-    size_t FoldBufferSize = 0;
+    FOLD_BUFFERS Fold;  // for case-blind "contains"
+    READ_CACHE Cache;
     int32_t DataOffset = 0;
     int32_t LastError = 0;
     int32_t CurrentRecord = -1;
-    int32_t CacheFirst = -1;
-    int32_t CacheLast = -1;
-    int32_t CacheSize = 0;
     int ByteOutputFormat = 2;
 
     // File bookkeeping: the file's length as written so far, where DbFile's stdio stream

@@ -113,21 +113,17 @@ void DATABASE::CloseDbFile() {
     HoldsLock = false;  // closing the file released its lock
     ChangeDepth = 0;
     NumbersStale = false;
-    EmptyCache();
+    Cache.Empty();
 }
 
 void DATABASE::CloseDatabase() {
     CloseDbFile();
-    DropResultSet();
+    Results.Drop();
     delete[] ColumnTable;
     delete[] RecordBuffer;
-    delete[] FoldBuffer1;
-    delete[] FoldBuffer2;
     ColumnTable = nullptr;
     RecordBuffer = nullptr;
-    FoldBuffer1 = nullptr;
-    FoldBuffer2 = nullptr;
-    FoldBufferSize = 0;
+    Fold.Free();
     Version = 0;
     std::memset(Description, 0, sizeof Description);
     NumberOfRecords = 0;

@@ -20,7 +20,7 @@ int DATABASE::CheckInvariants() const {
         if (DataOffset !=
             int32_t(sizeof(DATABASE_HEADER) + sizeof(COLUMN_ENTRY) * size_t(NumberOfColumns)))
             return 4;
-        if (FoldBuffer1 == nullptr || FoldBuffer2 == nullptr || FoldBufferSize < 32) return 5;
+        if (!Fold.IsHeld()) return 5;
     } else if (HoldsLock || WritePending || ReadOnly || StatusSpanStart >= 0) {
         return 6;  // no file, nothing held or pending
     }
@@ -31,26 +31,12 @@ int DATABASE::CheckInvariants() const {
                             : StatusDirtyFirst > StatusDirtyEnd || StatusDirtyEnd > StatusSpanSize)
         return 8;
     // The read cache: a window of whole slots that fits its buffer.
-    if ((CacheBuffer == nullptr) != (CacheSize == 0)) return 9;
-    if (CacheFirst < 0) {
-        if (CacheFirst != -1 || CacheLast != -1) return 10;
-    } else if (CacheBuffer == nullptr || CacheLast < CacheFirst - 1 ||
-               (int64_t{CacheLast} - CacheFirst + 1) * RecordSize > int64_t{CacheSize} * 1024) {
-        return 11;
-    }
-    // The result set: SelectedCount entries that name records, the others -1.
-    if (ResultSet == nullptr) {
-        if (ResultSize != 0 || SelectedCount != 0 || Cursor != 0) return 12;
-    } else {
-        int32_t selected = 0;
-        for (int32_t i = 0; i < ResultSize; ++i) {
-            if (ResultSet[i] == -1) continue;
-            if (ResultSet[i] < 0 || ResultSet[i] >= NumberOfRecords) return 13;
-            ++selected;
-        }
-        if (selected != SelectedCount) return 14;
-    }
+    if (!Cache.IsSound(RecordSize)) return 9;
+    // The result set: its count of selected entries, each naming a record.
+    if (!Results.IsSound(NumberOfRecords)) return 10;
+    // The fold buffers: both or neither, of one size.
+    if (!Fold.IsSound()) return 11;
     // The file's mapping: one of its length, or none.
-    if (!Mapping.IsSound()) return 15;
+    if (!Mapping.IsSound()) return 12;
     return 0;
 }

@@ -105,36 +105,20 @@ int DATABASE::ParseQueryStatement(const char* statement, char* name, char* op, c
     return 0;
 }
 
-bool DATABASE::EnsureFoldBuffers(size_t size) {
-    if (size <= FoldBufferSize && FoldBuffer1 != nullptr && FoldBuffer2 != nullptr) return true;
-    size = std::max<size_t>(size, 32);
-    char* first = new (std::nothrow) char[size];
-    char* second = new (std::nothrow) char[size];
-    if (first == nullptr || second == nullptr) {
-        delete[] first;
-        delete[] second;
-        return false;
-    }
-    delete[] FoldBuffer1;
-    delete[] FoldBuffer2;
-    FoldBuffer1 = first;
-    FoldBuffer2 = second;
-    FoldBufferSize = size;
-    return true;
-}
-
 int DATABASE::CompareStringVals(int op, const char* text, const char* value) {
     if (text == nullptr || value == nullptr) return 0;
     if (op == QUERY_OP_CONTAINS) {
         if (CaseSensitive) return std::strstr(text, value) != nullptr;
         const size_t textSize = std::strlen(text) + 1;
         const size_t valueSize = std::strlen(value) + 1;
-        if (!EnsureFoldBuffers(std::max(textSize, valueSize))) return 0;
-        std::memcpy(FoldBuffer1, text, textSize);
-        std::memcpy(FoldBuffer2, value, valueSize);
-        strlwr(FoldBuffer1);
-        strlwr(FoldBuffer2);
-        return std::strstr(FoldBuffer1, FoldBuffer2) != nullptr;
+        if (!Fold.Ensure(std::max(textSize, valueSize))) return 0;
+        char* foldedText = Fold.FirstBuffer();
+        char* foldedValue = Fold.SecondBuffer();
+        std::memcpy(foldedText, text, textSize);
+        std::memcpy(foldedValue, value, valueSize);
+        strlwr(foldedText);
+        strlwr(foldedValue);
+        return std::strstr(foldedText, foldedValue) != nullptr;
     }
     const int order = CaseSensitive ? std::strcmp(text, value) : strcasecmp(text, value);
     return CompareVals(op, order, 0);
@@ -145,7 +129,7 @@ long DATABASE::Query(const char* statement, int kind) {
     if (kind != QUERY_NEW) {
         if (kind != QUERY_AND && kind != QUERY_OR) return SetError(DB_ERROR_QUERY_STATEMENT);
         if (Sorted) return SetError(DB_ERROR_QUERY_SORTED);
-        if (ResultSet == nullptr) return SetError(DB_ERROR_QUERY_NO_NEW);
+        if (!Results.Exists()) return SetError(DB_ERROR_QUERY_NO_NEW);
     }
     if (statement == nullptr || statement[0] == '\0') return QueryReset();
 
@@ -170,23 +154,19 @@ long DATABASE::Query(const char* statement, int kind) {
 
     if (kind == QUERY_NEW) {
         RefreshForQuery();
-        DropResultSet();
-        ResultSet = new (std::nothrow) int32_t[std::max(NumberOfRecords, 1)];
-        if (ResultSet == nullptr) {
+        Results.Drop();
+        if (!Results.Build(NumberOfRecords, false)) {
             delete[] scratch;
             return SetError(DB_ERROR_QUERY_SET_MEMORY);
         }
-        std::fill(ResultSet, ResultSet + NumberOfRecords, -1);
-        ResultSize = NumberOfRecords;
-        SelectedCount = 0;
         Sorted = 0;
     }
 
     const STATEMENT_VALUE value = ReadValue(column.Type, text);
     const unsigned char* field = scratch + column.Offset;
-    for (int32_t j = 0; j < ResultSize; ++j) {
-        if (kind == QUERY_AND && ResultSet[j] == -1) continue;
-        if (kind == QUERY_OR && ResultSet[j] != -1) continue;
+    for (int32_t j = 0; j < Results.Size(); ++j) {
+        if (kind == QUERY_AND && Results.Entry(j) == -1) continue;
+        if (kind == QUERY_OR && Results.Entry(j) != -1) continue;
         if (Read(j, scratch) != 1) continue;
         int match;
         if (column.Type == DB_STRING) {
@@ -201,18 +181,15 @@ long DATABASE::Query(const char* statement, int kind) {
             match = CompareNumber(column, opCode, scratch, value);
             if (match < 0) continue;
         }
-        if (match) {
-            ResultSet[j] = j;
-            if (kind != QUERY_AND) ++SelectedCount;
-        } else if (kind == QUERY_AND) {
-            ResultSet[j] = -1;
-            --SelectedCount;
-        }
+        if (match)
+            Results.Select(j);
+        else if (kind == QUERY_AND)
+            Results.Unselect(j);
     }
     delete[] scratch;
-    Cursor = 0;
+    Results.SetCursor(0);
     std::snprintf(LastStatement, sizeof LastStatement, "%s", statement);
-    return SelectedCount;
+    return Results.Selected();
 }
 
 long DATABASE::QueryRefresh() {

@@ -160,23 +160,23 @@ long DATABASE::UpdateSelected(long index, int op, const char* valueText) {
 
     // The run goes in record-number order, whatever order a sort left in the set.
     std::unique_ptr<unsigned char[]> selected(
-        new (std::nothrow) unsigned char[std::max(ResultSize, 1)]());
+        new (std::nothrow) unsigned char[std::max(Results.Size(), 1)]());
     const int32_t blockRecords =
         std::max<int32_t>(1, int32_t(UPDATE_BLOCK_BYTES / size_t(RecordSize)));
     std::unique_ptr<unsigned char[]> block(
         new (std::nothrow) unsigned char[size_t(blockRecords) * RecordSize]);
     if (!selected || !block) return SetError(DB_ERROR_SET_MEMORY);
-    for (int32_t position = 0; position < ResultSize; ++position) {
-        const int32_t record = ResultSet[position];
-        if (record >= 0 && record < ResultSize) selected[record] = 1;
+    for (int32_t position = 0; position < Results.Size(); ++position) {
+        const int32_t record = Results.Entry(position);
+        if (record >= 0 && record < Results.Size()) selected[record] = 1;
     }
 
-    const int64_t window = CacheBuffer != nullptr ? int64_t{CacheSize} * 1024 / RecordSize : 0;
+    const int64_t window = Cache.WindowRecords(RecordSize);
     const int64_t slotsHeld = std::max<int64_t>(0, (FileSize - DataOffset) / RecordSize);
-    CACHE_TRAIL trail(CacheFirst, CacheLast, window, NumberOfRecords, slotsHeld);
+    CACHE_TRAIL trail(Cache.First(), Cache.Last(), window, NumberOfRecords, slotsHeld);
     long changed = 0;
-    for (int32_t first = 0; first < ResultSize; first += blockRecords) {
-        const int32_t count = std::min(blockRecords, ResultSize - first);
+    for (int32_t first = 0; first < Results.Size(); first += blockRecords) {
+        const int32_t count = std::min(blockRecords, Results.Size() - first);
         if (std::memchr(&selected[first], 1, size_t(count)) == nullptr) continue;
         const int32_t held =
             int32_t(ReadAt(SlotPosition(first), block.get(), size_t(count) * RecordSize) /
@@ -200,7 +200,7 @@ long DATABASE::UpdateSelected(long index, int op, const char* valueText) {
         if (low < 0) continue;
         if (!WriteNow(SlotPosition(first + low), &block[size_t(low) * RecordSize],
                       size_t(high - low + 1) * RecordSize)) {
-            EmptyCache();
+            Cache.Empty();
             CurrentRecord = first + low;
             return SetError(DB_ERROR_WRITE_NUMBER);
         }
@@ -208,12 +208,11 @@ long DATABASE::UpdateSelected(long index, int op, const char* valueText) {
     }
 
     if (!trail.Refilled()) {
-        CacheLast = trail.Last();  // the window as it was, cut short
+        Cache.SetWindow(Cache.First(), trail.Last());  // the window as it was, cut short
     } else if (trail.Last() >= trail.First()) {
         FillCache(trail.First(), int64_t{trail.Last()} - trail.First() + 1);  // empty when it fails
     } else {
-        CacheFirst = trail.First();
-        CacheLast = trail.Last();
+        Cache.SetWindow(trail.First(), trail.Last());
     }
     return changed;
 }

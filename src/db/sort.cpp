@@ -111,12 +111,9 @@ int DATABASE::SortBy(const char* column, int /*unused: always ascending*/) {
     const INVARIANT_CHECK check(this);
     const long index = FindColumn(column);
     if (index < 0) return SetError(1701);
-    if (ResultSet == nullptr && QueryReset() < 0) return -1;
-    if (SelectedCount < 2) return 0;
-
-    int32_t selected = 0;
-    for (int32_t position = 0; position < ResultSize; ++position)
-        if (ResultSet[position] != -1) ++selected;
+    if (!Results.Exists() && QueryReset() < 0) return -1;
+    if (Results.Selected() < 2) return 0;
+    const int32_t selected = Results.Selected();
 
     std::unique_ptr<unsigned char[]> record(NewRecordBuffer());
     if (!record) return SetError(1702);
@@ -129,12 +126,11 @@ int DATABASE::SortBy(const char* column, int /*unused: always ascending*/) {
     if (!keys.Allocate(selected)) return SetError(1704);
 
     int32_t count = 0;
-    for (int32_t position = 0; position < ResultSize; ++position) {
-        const int32_t entry = ResultSet[position];
+    for (int32_t position = 0; position < Results.Size(); ++position) {
+        const int32_t entry = Results.Entry(position);
         if (entry == -1) continue;
         if (Read(entry, record.get()) != 1) {  // deleted since the set was built
-            ResultSet[position] = -1;
-            --SelectedCount;
+            Results.Unselect(position);
             continue;
         }
         entries[count] = entry;
@@ -147,8 +143,7 @@ int DATABASE::SortBy(const char* column, int /*unused: always ascending*/) {
 
     // The selected positions, in their order, take the sorted entries.
     int32_t next = 0;
-    for (int32_t position = 0; position < ResultSize; ++position)
-        if (ResultSet[position] != -1) ResultSet[position] = entries[order[next++]];
+    Results.Reorder([&] { return entries[order[next++]]; });
 
     Sorted = 1;
     return 0;

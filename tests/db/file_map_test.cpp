@@ -90,8 +90,7 @@ TEST_P(FileMapTest, ReadsAsTheFileHoldsItWhileItGrowsAndShrinks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MappedAndNot, FileMapTest,
-                         ::testing::Values(&CountingMapOps, &UnmappableOps),
-                         [](const auto& info) {
+                         ::testing::Values(&CountingMapOps, &UnmappableOps), [](const auto& info) {
                              return info.param == &UnmappableOps ? "Unmappable" : "Mapped";
                          });
 
@@ -102,7 +101,8 @@ TEST_F(StoreTest, RecordsReadTheSameWhenTheFileCannotBeMapped) {
         DATABASE db;
         ASSERT_EQ(CreateStore(db, path, MixedColumns()), 0);
         for (int i = 0; i < 300; ++i) {
-            const MIXED_RECORD record = MakeMixed("note", i % 100, i, i, float(i), 2000, 1, 1, 1, 0, 0);
+            const MIXED_RECORD record =
+                MakeMixed("note", i % 100, i, i, float(i), 2000, 1, 1, 1, 0, 0);
             ASSERT_EQ(db.Append(&record), i);
         }
         ASSERT_EQ(db.Delete(7), 0);
