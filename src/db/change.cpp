@@ -23,10 +23,10 @@ constexpr int FOLLOW_ATTEMPTS = 100;
 
 }  // namespace
 
-int DATABASE::IsReadOnly() { return DbFile != nullptr && ReadOnly ? 1 : 0; }
+int DATABASE::IsReadOnly() { return File.IsOpen() && ReadOnly ? 1 : 0; }
 
 int DATABASE::BeginChange(int failCode, bool byNumber) {
-    if (DbFile == nullptr) return failCode;
+    if (!File.IsOpen()) return failCode;
     if (!HoldsLock) {
         if (ReadOnly) return DB_ERROR_READ_ONLY;
         const int code = FollowFile(F_WRLCK, failCode);
@@ -48,10 +48,10 @@ bool DATABASE::EndChange(bool durable) {
 }
 
 bool DATABASE::ReleaseLock(bool durable) {
-    bool done = FlushFile();
+    bool done = File.Flush();
     const FILE_OPS& ops = GetFileOps();
-    if (done && durable && ops.DataSync(fileno(DbFile)) != 0) done = false;
-    ops.Lock(fileno(DbFile), F_UNLCK);
+    if (done && durable && ops.DataSync(File.Descriptor()) != 0) done = false;
+    ops.Lock(File.Descriptor(), F_UNLCK);
     HoldsLock = false;
     return done;
 }
@@ -59,7 +59,7 @@ bool DATABASE::ReleaseLock(bool durable) {
 int DATABASE::FollowFile(int type, int failCode) {
     const FILE_OPS& ops = GetFileOps();
     for (int attempt = 0;; ++attempt) {
-        const int fd = fileno(DbFile);
+        const int fd = File.Descriptor();
         if (ops.Lock(fd, type) != 0) return DB_ERROR_LOCK;
         struct stat named;
         const bool present = ::stat(FileName, &named) == 0;
@@ -77,12 +77,12 @@ int DATABASE::FollowFile(int type, int failCode) {
         ops.Lock(fd, F_UNLCK);
         if (!ReopenFile()) {
             if (type != F_RDLCK) return failCode;
-            if (ops.Lock(fileno(DbFile), type) != 0) return DB_ERROR_LOCK;
+            if (ops.Lock(File.Descriptor(), type) != 0) return DB_ERROR_LOCK;
             break;
         }
     }
     if (RefreshHeader() || type == F_RDLCK) return 0;
-    ops.Lock(fileno(DbFile), F_UNLCK);
+    ops.Lock(File.Descriptor(), F_UNLCK);
     return failCode;
 }
 
@@ -111,16 +111,11 @@ bool DATABASE::ReopenFile() {
         std::fclose(file);
         return false;
     }
-    FlushFile();
-    Mapping.Unmap();
-    std::fclose(DbFile);
-    DbFile = file;
-    std::setvbuf(DbFile, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
+    File.Flush();
+    File.Adopt(file, info.st_size);
+    std::setvbuf(file, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
     FileDevice = uint64_t(info.st_dev);
     FileInode = uint64_t(info.st_ino);
-    FileSize = info.st_size;
-    WritePosition = -1;
-    WritePending = false;
     Cache.Empty();
     Results.Drop();
     LastStatement[0] = '\0';
@@ -130,38 +125,38 @@ bool DATABASE::ReopenFile() {
 }
 
 bool DATABASE::RefreshHeader() {
-    if (!FlushFile()) return false;
+    if (!File.Flush()) return false;
     struct stat info;
     DATABASE_HEADER header{};
-    const int fd = fileno(DbFile);
+    const int fd = File.Descriptor();
     if (fstat(fd, &info) != 0 || pread(fd, &header, sizeof header, 0) != ssize_t(sizeof header))
         return false;
     if (!HeaderIsSound(header, info.st_size) || header.NumberOfColumns != NumberOfColumns ||
         header.RecordSize != RecordSize)
         return false;
     if (header.NumberOfRecords != NumberOfRecords ||
-        header.NumberOfDeletedRecords != NumberOfDeletedRecords || info.st_size != FileSize)
+        header.NumberOfDeletedRecords != NumberOfDeletedRecords || info.st_size != File.Length())
         Cache.Empty();
     Version = header.Version;
     std::memcpy(Description, header.Description, sizeof Description);
     NumberOfRecords = header.NumberOfRecords;
     NumberOfDeletedRecords = header.NumberOfDeletedRecords;
     Reserved = header.Reserved;
-    FileSize = info.st_size;
+    File.SetLength(info.st_size);
     return true;
 }
 
 bool DATABASE::BeginRead() {
-    if (DbFile == nullptr || HoldsLock) return false;
-    return GetFileOps().Lock(fileno(DbFile), F_RDLCK) == 0;
+    if (!File.IsOpen() || HoldsLock) return false;
+    return GetFileOps().Lock(File.Descriptor(), F_RDLCK) == 0;
 }
 
 void DATABASE::EndRead(bool taken) {
-    if (taken) GetFileOps().Lock(fileno(DbFile), F_UNLCK);
+    if (taken) GetFileOps().Lock(File.Descriptor(), F_UNLCK);
 }
 
 void DATABASE::RefreshForQuery() {
-    if (DbFile != nullptr && !HoldsLock && FollowFile(F_RDLCK, 0) == 0)
-        GetFileOps().Lock(fileno(DbFile), F_UNLCK);
+    if (File.IsOpen() && !HoldsLock && FollowFile(F_RDLCK, 0) == 0)
+        GetFileOps().Lock(File.Descriptor(), F_UNLCK);
     NumbersStale = false;
 }

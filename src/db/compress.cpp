@@ -115,8 +115,9 @@ int DATABASE::WriteCompressedCopy(int fd) {
         const size_t wanted = size_t(count) * RecordSize;
         // Slots past the end of the file are not there to copy (its header claims more
         // than it holds); a read that ends before the end of the file has failed.
-        const size_t present = size_t(std::clamp<int64_t>(FileSize - position, 0, int64_t(wanted)));
-        const size_t got = ReadAt(position, buffer.get(), wanted);
+        const size_t present =
+            size_t(std::clamp<int64_t>(File.Length() - position, 0, int64_t(wanted)));
+        const size_t got = File.ReadAt(position, buffer.get(), wanted);
         if (got < present) return DB_ERROR_COMPRESS_READ;
 
         const int32_t held = int32_t(got / size_t(RecordSize));
@@ -152,7 +153,7 @@ int DATABASE::WriteCompressedCopy(int fd) {
 
 int DATABASE::Compress(int /*unused*/) {
     const INVARIANT_CHECK check(this);
-    if (DbFile == nullptr) return SetError(DB_ERROR_COMPRESS_READ);
+    if (!File.IsOpen()) return SetError(DB_ERROR_COMPRESS_READ);
     COMPRESS_PATHS paths;
     if (!MakeCompressPaths(FileName, &paths)) return SetError(DB_ERROR_COMPRESS_CREATE);
     // The lock is held from the copy to the rename: no change can land in the old file
@@ -163,9 +164,9 @@ int DATABASE::Compress(int /*unused*/) {
         return SetError(code);
     };
     // Appended records still in the stream's buffer belong to what is copied.
-    if (!FlushFile()) return fail(DB_ERROR_COMPRESS_READ);
+    if (!File.Flush()) return fail(DB_ERROR_COMPRESS_READ);
     struct stat info;
-    if (fstat(fileno(DbFile), &info) != 0) return fail(DB_ERROR_COMPRESS_READ);
+    if (fstat(File.Descriptor(), &info) != 0) return fail(DB_ERROR_COMPRESS_READ);
     RemoveLeftovers(paths, info.st_uid);
 
     const FILE_OPS& ops = GetFileOps();

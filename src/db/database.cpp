@@ -99,8 +99,7 @@ struct DATABASE::OpenBuffers {
     bool AllocateFold(int16_t longestColumn) { return fold.Ensure(size_t(longestColumn) + 1); }
 };
 
-void DATABASE::Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& buffers,
-                       int64_t fileLength) {
+void DATABASE::Install(const DATABASE_HEADER& header, OpenBuffers& buffers) {
     Version = header.Version;
     std::memcpy(Description, header.Description, sizeof Description);
     NumberOfRecords = header.NumberOfRecords;
@@ -114,10 +113,8 @@ void DATABASE::Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& b
     Fold = std::move(buffers.fold);
     buffers.columns = nullptr;
     buffers.record = nullptr;
-    DbFile = file;
-    FileSize = fileLength;
     struct stat info;
-    if (fstat(fileno(file), &info) == 0) {
+    if (fstat(File.Descriptor(), &info) == 0) {
         FileDevice = uint64_t(info.st_dev);
         FileInode = uint64_t(info.st_ino);
     }
@@ -150,6 +147,42 @@ DATABASE_HEADER DATABASE::HeaderBlock() const {
     header.RecordSize = RecordSize;
     header.Reserved = Reserved;
     return header;
+}
+
+// ---- Closing ----
+
+void DATABASE::CloseDbFile() {
+    File.Close();
+    ReadOnly = false;
+    HoldsLock = false;  // closing the file released its lock
+    ChangeDepth = 0;
+    NumbersStale = false;
+    Cache.Empty();
+}
+
+void DATABASE::CloseDatabase() {
+    CloseDbFile();
+    Results.Drop();
+    delete[] ColumnTable;
+    delete[] RecordBuffer;
+    ColumnTable = nullptr;
+    RecordBuffer = nullptr;
+    Fold.Free();
+    Version = 0;
+    std::memset(Description, 0, sizeof Description);
+    NumberOfRecords = 0;
+    NumberOfDeletedRecords = 0;
+    NumberOfColumns = 0;
+    RecordSize = 0;
+    Reserved = 0;
+    DataOffset = 0;
+    CurrentRecord = -1;
+}
+
+int DATABASE::WriteDbHeader() {
+    if (!ImmediateHeaderWrite || !File.IsOpen()) return 0;
+    const DATABASE_HEADER header = HeaderBlock();
+    return File.WriteNow(0, &header, sizeof header) ? 0 : -1;
 }
 
 // ---- Create and Open ----
@@ -224,7 +257,8 @@ int DATABASE::Create(const char* path, const char* description, int numColumns,
 
     CloseDatabase();
     std::memcpy(FileName, path, strnlen(path, DB_MAX_PATH) + 1);
-    Install(file, header, buffers, HEADER_SIZE + int64_t(tableSize));
+    File.Adopt(file, HEADER_SIZE + int64_t(tableSize));
+    Install(header, buffers);
     return 0;
 }
 
@@ -247,7 +281,7 @@ int DATABASE::Open(const char* path) {
         if (fd >= 0) close(fd);
         return SetError(DB_ERROR_OPEN);
     }
-    DbFile = file;  // lets ReadAt work; dropped again on any failure below
+    File.Adopt(file, 0);  // lets ReadAt work; dropped again on any failure below
     ReadOnly = readOnly;
     // The header and the column table are read as one writer left them.
     const bool locked = BeginRead();
@@ -258,7 +292,7 @@ int DATABASE::Open(const char* path) {
     };
     const int64_t fileLength = FileLength(file);
     DATABASE_HEADER header{};
-    if (fileLength < 0 || ReadAt(0, &header, sizeof header) != sizeof header ||
+    if (fileLength < 0 || File.ReadAt(0, &header, sizeof header) != sizeof header ||
         !HeaderIsSound(header, fileLength))
         return fail(DB_ERROR_OPEN);
 
@@ -266,7 +300,7 @@ int DATABASE::Open(const char* path) {
     buffers.columns = new (std::nothrow) COLUMN_ENTRY[std::max<int>(header.NumberOfColumns, 1)]();
     if (buffers.columns == nullptr) return fail(DB_ERROR_OPEN_COLUMNS_MEMORY);
     const size_t tableSize = size_t(COLUMN_SIZE) * size_t(header.NumberOfColumns);
-    if (ReadAt(HEADER_SIZE, buffers.columns, tableSize) != tableSize ||
+    if (File.ReadAt(HEADER_SIZE, buffers.columns, tableSize) != tableSize ||
         !ColumnsAreSound(buffers.columns, header.NumberOfColumns, header.RecordSize))
         return fail(DB_ERROR_OPEN);
     buffers.record = AllocateRecord(header.RecordSize, RecordSpare);
@@ -275,8 +309,9 @@ int DATABASE::Open(const char* path) {
         return fail(DB_ERROR_FOLD_MEMORY);
 
     EndRead(locked);
-    Install(file, header, buffers, fileLength);
-    std::setvbuf(DbFile, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
+    File.SetLength(fileLength);
+    Install(header, buffers);
+    std::setvbuf(file, nullptr, _IOFBF, APPEND_BUFFER_SIZE);
     return 0;
 }
 
@@ -288,7 +323,7 @@ bool DATABASE::FillCache(long record, int64_t window) {
     const size_t wanted = size_t(count) * size_t(RecordSize);
     const bool locked = BeginRead();
     const int64_t complete =
-        int64_t(ReadAt(SlotPosition(record), Cache.Fill(), wanted) / size_t(RecordSize));
+        int64_t(File.ReadAt(SlotPosition(record), Cache.Fill(), wanted) / size_t(RecordSize));
     EndRead(locked);
     if (complete == 0) return false;
     Cache.SetWindow(int32_t(record), int32_t(record + complete - 1));
@@ -317,13 +352,13 @@ int DATABASE::UnBufferedRead(long record, void* data) {
     if (NumbersStale || !IsValidRecord(record) || data == nullptr)
         return SetError(DB_ERROR_READ_NUMBER);
     const int64_t position = SlotPosition(record);
-    if (position + RecordSize > FileSize) return SetError(DB_ERROR_READ_NUMBER);
+    if (position + RecordSize > File.Length()) return SetError(DB_ERROR_READ_NUMBER);
     const size_t dataSize = size_t(RecordSize) - 1;
     unsigned char status = 0;
     const bool locked = BeginRead();
     const bool read =
-        ReadAt(position, &status, 1) == 1 &&
-        (status == RECORD_DELETED || ReadAt(position + 1, data, dataSize) == dataSize);
+        File.ReadAt(position, &status, 1) == 1 &&
+        (status == RECORD_DELETED || File.ReadAt(position + 1, data, dataSize) == dataSize);
     EndRead(locked);
     if (!read) return SetError(DB_ERROR_READ_NUMBER);
     if (status == RECORD_DELETED) return SetError(DB_ERROR_READ_DELETED);
@@ -334,30 +369,23 @@ int DATABASE::UnBufferedRead(long record, void* data) {
 int DATABASE::ReadStatus(long record, bool holdBack) {
     if (!IsValidRecord(record)) return -1;
     const int64_t position = SlotPosition(record);
-    if (position + RecordSize > FileSize) return -1;
-    const bool inSpan = StatusSpanStart >= 0 && position >= StatusSpanStart &&
-                        position < StatusSpanStart + int64_t(StatusSpanSize);
-    if (inSpan || (holdBack && LoadStatusSpan(position)))
-        return StatusSpan[position - StatusSpanStart];
+    if (position + RecordSize > File.Length()) return -1;
+    const int spanned = File.SpanByte(position);
+    if (spanned >= 0) return spanned;
+    // The span lies inside the counted record area, so that an append never lands in it.
+    if (holdBack &&
+        File.LoadSpan(position, DataOffset, std::min(File.Length(), SlotPosition(NumberOfRecords))))
+        return File.SpanByte(position);
     unsigned char status = 0;
     const bool locked = BeginRead();
-    const bool read = ReadAt(position, &status, 1) == 1;
+    const bool read = File.ReadAt(position, &status, 1) == 1;
     EndRead(locked);
     return read ? status : -1;
 }
 
 bool DATABASE::WriteStatus(long record, unsigned char status, bool holdBack) {
     const int64_t position = SlotPosition(record);
-    if (holdBack && StatusSpanStart >= 0 && position >= StatusSpanStart &&
-        position < StatusSpanStart + int64_t(StatusSpanSize)) {
-        const size_t at = size_t(position - StatusSpanStart);
-        StatusSpan[at] = status;
-        if (StatusDirtyEnd <= StatusDirtyFirst) StatusDirtyFirst = StatusDirtyEnd = at;
-        StatusDirtyFirst = std::min(StatusDirtyFirst, at);
-        StatusDirtyEnd = std::max(StatusDirtyEnd, at + 1);
-        return true;
-    }
-    return WriteNow(position, &status, 1);
+    return (holdBack && File.PatchSpan(position, status)) || File.WriteNow(position, &status, 1);
 }
 
 int DATABASE::Write(long record, const void* data) {
@@ -381,7 +409,7 @@ int DATABASE::WriteRecord(long record, const void* data) {
     if (status < 0) return SetError(DB_ERROR_WRITE_NUMBER);
     if (status == RECORD_DELETED) return SetError(DB_ERROR_WRITE_DELETED);
     const unsigned char active = RECORD_ACTIVE;
-    if (!WriteNow(SlotPosition(record), &active, 1, data, size_t(RecordSize) - 1))
+    if (!File.WriteNow(SlotPosition(record), &active, 1, data, size_t(RecordSize) - 1))
         return SetError(DB_ERROR_WRITE_NUMBER);
     CurrentRecord = int32_t(record);
     Cache.CutBefore(record);
@@ -389,10 +417,10 @@ int DATABASE::WriteRecord(long record, const void* data) {
 }
 
 bool DATABASE::FillLostSlots() {
-    const int64_t held = std::max<int64_t>(0, (FileSize - DataOffset) / RecordSize);
+    const int64_t held = std::max<int64_t>(0, (File.Length() - DataOffset) / RecordSize);
     // A slot cut short may still show its status byte: deleted, it is counted already.
     unsigned char cutStatus = RECORD_ACTIVE;
-    if (SlotPosition(held) < FileSize) ReadAt(SlotPosition(held), &cutStatus, 1);
+    if (SlotPosition(held) < File.Length()) File.ReadAt(SlotPosition(held), &cutStatus, 1);
     const int64_t lost = int64_t{NumberOfRecords} - held;
     const int64_t chunk =
         std::clamp<int64_t>(int64_t(LOST_SLOTS_CHUNK_BYTES) / RecordSize, 1, lost);
@@ -402,7 +430,8 @@ bool DATABASE::FillLostSlots() {
     for (int64_t k = 0; k < chunk; ++k) slots[size_t(k) * size_t(RecordSize)] = RECORD_DELETED;
     for (int64_t done = 0; done < lost; done += chunk) {
         const int64_t count = std::min(chunk, lost - done);
-        if (!WriteNow(SlotPosition(held + done), slots.get(), size_t(count) * size_t(RecordSize)))
+        if (!File.WriteNow(SlotPosition(held + done), slots.get(),
+                           size_t(count) * size_t(RecordSize)))
             return false;
     }
     const int64_t deleted =
@@ -413,16 +442,17 @@ bool DATABASE::FillLostSlots() {
 
 long DATABASE::Append(const void* data) {
     const INVARIANT_CHECK check(this);
-    if (DbFile == nullptr) return SetError(DB_ERROR_OPEN);
+    if (!File.IsOpen()) return SetError(DB_ERROR_OPEN);
     return Changed(DB_ERROR_WRITE_NUMBER, false, true, [&] { return AppendRecord(data); });
 }
 
 long DATABASE::AppendRecord(const void* data) {
     if (data == nullptr || NumberOfRecords == INT32_MAX) return SetError(DB_ERROR_WRITE_NUMBER);
     const int32_t record = NumberOfRecords;
-    if (FileSize < SlotPosition(record) && !FillLostSlots()) return SetError(DB_ERROR_WRITE_NUMBER);
-    if (!WriteBuffered(SlotPosition(record), RECORD_ACTIVE, data, size_t(RecordSize) - 1) ||
-        (ImmediateHeaderWrite && !FlushFile()))
+    if (File.Length() < SlotPosition(record) && !FillLostSlots())
+        return SetError(DB_ERROR_WRITE_NUMBER);
+    if (!File.WriteBuffered(SlotPosition(record), RECORD_ACTIVE, data, size_t(RecordSize) - 1) ||
+        (ImmediateHeaderWrite && !File.Flush()))
         return SetError(DB_ERROR_WRITE_NUMBER);
     // Not counted in the file's header, the slot would be taken by the next append.
     NumberOfRecords = record + 1;

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "db/db_file.h"
 #include "db/db_types.h"
-#include "db/file_map.h"
 #include "db/fold_buffers.h"
 #include "db/read_cache.h"
 #include "db/result_set.h"
@@ -289,18 +289,8 @@ private:
     // delete[]), or null when memory is short.
     unsigned char* NewRecordBuffer() const;
 
-    // File access (file_access.cpp). Reads copy from the file's mapping after any
-    // buffered appends are flushed; Append buffers its slot in DbFile's stdio buffer;
-    // every other write goes straight to the file. Each returns what was actually
-    // transferred.
-    size_t ReadAt(int64_t position, void* buffer, size_t size);
-    bool WriteNow(int64_t position, const void* first, size_t firstSize,
-                  const void* second = nullptr, size_t secondSize = 0);
-    bool WriteBuffered(int64_t position, unsigned char status, const void* data, size_t size);
-    // Writes out everything held back: buffered appends and held-back status bytes.
-    bool FlushFile();
-    // Closes DbFile (flushing buffered appends) and empties the cache window; the header,
-    // the column table and the result set stay as they are.
+    // Closes the file (writing out what is held back), which releases its lock, and empties
+    // the cache window; the header, the column table and the result set stay as they are.
     void CloseDbFile();
     // Closes the file and forgets the database: all-zero header, no column table, no
     // record or fold buffers, no result set, empty cache window, CurrentRecord -1.
@@ -314,22 +304,17 @@ private:
     bool FillLostSlots();
     bool IsValidRecord(long record) const { return record >= 0 && record < NumberOfRecords; }
     // The status byte of a valid record whose slot the file holds in full, else -1.
-    // With holdBack, the byte comes from the status span (loaded when needed).
+    // With holdBack, the byte comes from the file's status span (loaded when needed):
+    // Delete and UnDelete with the header write off hold their status bytes back there,
+    // as the counts are.
     int ReadStatus(long record, bool holdBack = false);
     // Sets the status byte of a record that ReadStatus accepted; with holdBack, in the
     // status span when it holds the byte.
     bool WriteStatus(long record, unsigned char status, bool holdBack = false);
-    // Delete and UnDelete with the header write off hold their status bytes back, as the
-    // counts are: a run of the file's record area read into StatusSpan at StatusSpanStart
-    // and patched there, so that a run of marks costs no file access per record. Any
-    // other file access writes it back and drops it first.
-    bool LoadStatusSpan(int64_t position);
-    bool WriteBackStatusSpan();
     DATABASE_HEADER HeaderBlock() const;
-    // Takes over an open file, its header and the buffers for its layout.
+    // Takes over the header and the buffers for the layout of the file just adopted.
     struct OpenBuffers;
-    void Install(FILE* file, const DATABASE_HEADER& header, OpenBuffers& buffers,
-                 int64_t fileLength);
+    void Install(const DATABASE_HEADER& header, OpenBuffers& buffers);
 
     // The header, as in the file.
     float Version = 0;
@@ -342,8 +327,7 @@ private:
 
     COLUMN_ENTRY* ColumnTable = nullptr;
     char FileName[DB_MAX_PATH] = {};
-    FILE* DbFile = nullptr;
-    FILE_MAP Mapping;  // of DbFile, for its reads
+    DB_FILE File;
     RESULT_SET Results;
     unsigned char* RecordBuffer = nullptr;
     char LastStatement[256] = {};
@@ -357,11 +341,6 @@ private:
     int32_t CurrentRecord = -1;
     int ByteOutputFormat = 2;
 
-    // File bookkeeping: the file's length as written so far, where DbFile's stdio stream
-    // stands after its last buffered write (-1 unknown), and whether it holds unflushed data.
-    int64_t FileSize = 0;
-    int64_t WritePosition = -1;
-    bool WritePending = false;
     // The lock: whether this object holds the file's exclusive lock, how many changes are
     // running inside it, and the file the lock is on (its device and inode), so that a
     // replaced file is noticed.
@@ -372,9 +351,4 @@ private:
     uint64_t FileDevice = 0;
     uint64_t FileInode = 0;
     long LoadCount = 0;
-    unsigned char* StatusSpan = nullptr;
-    int64_t StatusSpanStart = -1;  // -1: no span held
-    size_t StatusSpanSize = 0;
-    size_t StatusDirtyFirst = 0;  // the changed bytes of the span: [first, end)
-    size_t StatusDirtyEnd = 0;
 };

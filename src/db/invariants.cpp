@@ -13,7 +13,7 @@ int DATABASE::CheckInvariants() const {
         return 1;
     if (CurrentRecord < -1 || CurrentRecord >= NumberOfRecords) return 2;
     // An open file has its layout and its buffers.
-    if (DbFile != nullptr) {
+    if (File.IsOpen()) {
         if (RecordSize < 1 || (ColumnTable == nullptr && NumberOfColumns > 0) ||
             RecordBuffer == nullptr)
             return 3;
@@ -21,22 +21,18 @@ int DATABASE::CheckInvariants() const {
             int32_t(sizeof(DATABASE_HEADER) + sizeof(COLUMN_ENTRY) * size_t(NumberOfColumns)))
             return 4;
         if (!Fold.IsHeld()) return 5;
-    } else if (HoldsLock || WritePending || ReadOnly || StatusSpanStart >= 0) {
-        return 6;  // no file, nothing held or pending
+    } else if (HoldsLock || ReadOnly) {
+        return 6;  // no file, no lock
     }
     // The lock: no change runs between calls, and the lock stays only for held-back counts.
     if (ChangeDepth != 0 || (HoldsLock && (ImmediateHeaderWrite || ReadOnly))) return 7;
-    // The status span: its changed bytes inside it; none without it.
-    if (StatusSpanStart < 0 ? StatusDirtyEnd > StatusDirtyFirst
-                            : StatusDirtyFirst > StatusDirtyEnd || StatusDirtyEnd > StatusSpanSize)
-        return 8;
+    // File access: nothing pending without a file, the status span's changes inside it.
+    if (!File.IsSound()) return 8;
     // The read cache: a window of whole slots that fits its buffer.
     if (!Cache.IsSound(RecordSize)) return 9;
     // The result set: its count of selected entries, each naming a record.
     if (!Results.IsSound(NumberOfRecords)) return 10;
     // The fold buffers: both or neither, of one size.
     if (!Fold.IsSound()) return 11;
-    // The file's mapping: one of its length, or none.
-    if (!Mapping.IsSound()) return 12;
     return 0;
 }

@@ -197,7 +197,7 @@ long DATABASE::Export(const char* path, int all, const char* delimiter) {
     const INVARIANT_CHECK check(this);
     if (delimiter == nullptr) delimiter = "";
     // Created afresh, the database's own file would be emptied.
-    FilePtr out(path && !IsSameFile(path, DbFile) ? std::fopen(path, "w") : nullptr);
+    FilePtr out(path && !IsSameFile(path, File.GetStream()) ? std::fopen(path, "w") : nullptr);
     if (!out) return SetError(DB_ERROR_EXPORT_OPEN);
     // Room for the longest line the columns can give, so that no line is ever cut.
     size_t lineSize = 2;  // the newline and the NUL
@@ -232,7 +232,7 @@ long DATABASE::Load(const char* path, const char* delimiters) {
     LoadCount = 0;
     if (delimiters == nullptr) delimiters = "";
     // Read while it grows by the records appended, the database's own file would not end.
-    FilePtr in(path && !IsSameFile(path, DbFile) ? std::fopen(path, "r") : nullptr);
+    FilePtr in(path && !IsSameFile(path, File.GetStream()) ? std::fopen(path, "r") : nullptr);
     if (!in) return SetError(DB_ERROR_LOAD_OPEN);
     std::unique_ptr<char[]> line(new (std::nothrow) char[MAX_LOAD_LINE + 2]);
     if (!line) return SetError(DB_ERROR_LOAD_LINE_MEMORY);

@@ -172,14 +172,14 @@ long DATABASE::UpdateSelected(long index, int op, const char* valueText) {
     }
 
     const int64_t window = Cache.WindowRecords(RecordSize);
-    const int64_t slotsHeld = std::max<int64_t>(0, (FileSize - DataOffset) / RecordSize);
+    const int64_t slotsHeld = std::max<int64_t>(0, (File.Length() - DataOffset) / RecordSize);
     CACHE_TRAIL trail(Cache.First(), Cache.Last(), window, NumberOfRecords, slotsHeld);
     long changed = 0;
     for (int32_t first = 0; first < Results.Size(); first += blockRecords) {
         const int32_t count = std::min(blockRecords, Results.Size() - first);
         if (std::memchr(&selected[first], 1, size_t(count)) == nullptr) continue;
         const int32_t held =
-            int32_t(ReadAt(SlotPosition(first), block.get(), size_t(count) * RecordSize) /
+            int32_t(File.ReadAt(SlotPosition(first), block.get(), size_t(count) * RecordSize) /
                     size_t(RecordSize));
         int32_t low = -1, high = -1;
         for (int32_t k = 0; k < count; ++k) {
@@ -198,8 +198,8 @@ long DATABASE::UpdateSelected(long index, int op, const char* valueText) {
             ++changed;
         }
         if (low < 0) continue;
-        if (!WriteNow(SlotPosition(first + low), &block[size_t(low) * RecordSize],
-                      size_t(high - low + 1) * RecordSize)) {
+        if (!File.WriteNow(SlotPosition(first + low), &block[size_t(low) * RecordSize],
+                           size_t(high - low + 1) * RecordSize)) {
             Cache.Empty();
             CurrentRecord = first + low;
             return SetError(DB_ERROR_WRITE_NUMBER);
