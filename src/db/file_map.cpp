@@ -12,7 +12,7 @@
 
 size_t FILE_MAP::Read(int fd, int64_t position, void* buffer, size_t size) {
     struct stat info;
-    if (position >= 0 && fstat(fd, &info) == 0) {
+    if (!Refused && position >= 0 && fstat(fd, &info) == 0) {
         if (position >= info.st_size) return 0;
         const size_t available = std::min(size, size_t(info.st_size - position));
         if (Cover(fd, size_t(info.st_size))) {
@@ -36,6 +36,7 @@ bool FILE_MAP::Cover(int fd, size_t length) {
     void* mapped = GetFileOps().Map(fd, length, Base, Length);
     if (mapped == nullptr) {
         Unmap();
+        Refused = true;
         return false;
     }
     Base = mapped;
@@ -47,4 +48,5 @@ void FILE_MAP::Unmap() {
     if (Base != nullptr) munmap(Base, Length);
     Base = nullptr;
     Length = 0;
+    Refused = false;
 }

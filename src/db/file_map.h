@@ -1,9 +1,10 @@
 // FILE_MAP: reads of the store file through a read-only shared mapping of it, so that a
 // read is a copy out of the page cache with no system call beyond asking the file's
 // length. The mapping grows with the file; bytes past the file's current end are never
-// touched (a file shortened under the mapping would fault there). Reads go to the file
-// with pread while it cannot be mapped.
-// Invariant (IsSound): either no mapping and a length of 0, or a mapping of Length bytes.
+// touched (a file shortened under the mapping would fault there). A file that cannot be
+// mapped is read with pread until Unmap.
+// Invariant (IsSound): either no mapping and a length of 0, or a mapping of Length bytes;
+// no mapping once mapping was refused.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,7 @@ public:
     size_t Read(int fd, int64_t position, void* buffer, size_t size);
     // Drops the mapping: before the file is closed or replaced.
     void Unmap();
-    bool IsSound() const { return (Base == nullptr) == (Length == 0); }
+    bool IsSound() const { return (Base == nullptr) == (Length == 0) && !(Refused && Base); }
 
 private:
     // Maps (or grows the mapping to) the first length bytes of fd; false when the file
@@ -31,4 +32,5 @@ private:
 
     void* Base = nullptr;
     size_t Length = 0;
+    bool Refused = false;  // the file could not be mapped
 };

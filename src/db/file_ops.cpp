@@ -1,9 +1,11 @@
 #include "db/file_ops.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -142,7 +144,29 @@ int DataSyncFile(int fd) { return fdatasync(fd); }
 
 int OpenFile(const char* path, int flags) { return open(path, flags | O_CLOEXEC); }
 
+// A mapped page that cannot be fetched stops the process (SIGBUS) where a read only fails:
+// files of network and user-space file systems, whose pages may fail to arrive, are read.
+bool IsMappable(int fd) {
+    struct statfs info;
+    if (fstatfs(fd, &info) != 0) return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case NFS_SUPER_MAGIC:
+        case SMB_SUPER_MAGIC:
+        case CIFS_SUPER_MAGIC:
+        case SMB2_SUPER_MAGIC:
+        case CEPH_SUPER_MAGIC:
+        case AFS_FS_MAGIC:
+        case V9FS_MAGIC:
+        case FUSE_SUPER_MAGIC: return false;
+        default: return true;
+    }
+}
+
 void* MapFile(int fd, size_t length, void* mapping, size_t oldLength) {
+    if (mapping == nullptr && !IsMappable(fd)) {
+        errno = ENODEV;
+        return nullptr;
+    }
     void* mapped = mapping != nullptr ? mremap(mapping, oldLength, length, MREMAP_MAYMOVE)
                                       : mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
     return mapped == MAP_FAILED ? nullptr : mapped;

@@ -44,7 +44,8 @@ struct FILE_OPS {
     int (*Open)(const char* path, int flags);
     // Maps the first length bytes of the file for reading, shared with every other opening,
     // in place of mapping (of oldLength bytes; null for none), which it may move: the new
-    // mapping, or null with mapping left as it was.
+    // mapping, or null with mapping left as it was. Files of network and user-space file
+    // systems are not mapped.
     void* (*Map)(int fd, size_t length, void* mapping, size_t oldLength);
 };
 

@@ -84,7 +84,8 @@ TEST_P(FileMapTest, ReadsAsTheFileHoldsItWhileItGrowsAndShrinks) {
     EXPECT_EQ(ReadBack(map, fd, 8192, 100), "");
     EXPECT_EQ(ReadBack(map, fd, -1, 10), "");
     EXPECT_TRUE(map.IsSound());
-    EXPECT_GT(maps, 0);  // the table in force was asked
+    // Mapped once and grown once; a refusal is not asked again for every read.
+    EXPECT_EQ(maps, GetParam() == &UnmappableOps ? 1 : 2);
     map.Unmap();
     close(fd);
 }
