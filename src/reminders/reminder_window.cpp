@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -110,7 +111,9 @@ ReminderWindow::ReminderWindow(const char* title, const char* message, const cha
     SnoozeMinutes = ValidSnoozeMinutes(ini.ReadInt("GENERAL", "SnoozeMinutes", DEFAULT_SNOOZE_MINUTES));
 
     auto* top = new QWidget(this);
-    Fill(top, gray);
+    // Our own colours on the grey, so that the buttons read the same under any theme.
+    UseOwnColors(top, gray);
+    top->setAutoFillBackground(true);
     new ImageView(Frame(0, 0, 60, 60), IconBits, 32, 32, top);
 
     // The box of a message that fits is (60, 5, 295, 55); each further line of the
@@ -130,8 +133,14 @@ ReminderWindow::ReminderWindow(const char* title, const char* message, const cha
     if (late) {
         QFont italic = platform::PlainFont();
         italic.setItalic(true);
-        AddStringView(box, Frame(r.left(), dateTop + 24, r.right(), dateTop + 24 + kLateHeight - 1),
-                      QString::fromLatin1(late), Qt::AlignRight, italic);
+        QString lateText = QString::fromLatin1(late);
+        QLabel* lateLine = AddStringView(
+            box, Frame(r.left(), dateTop + 24, r.right(), dateTop + 24 + kLateHeight - 1), lateText,
+            Qt::AlignRight, italic);
+        // An italic last letter leans out past its advance; room for the lean keeps it
+        // whole at the right edge.
+        int lean = std::max(0, -QFontMetrics(italic).rightBearing(lateText.back()));
+        lateLine->setContentsMargins(0, 0, lean + 1, 0);
     }
 
     Menu = new QMenu(this);

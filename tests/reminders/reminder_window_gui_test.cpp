@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -133,6 +134,34 @@ TEST_F(ReminderWindowTest, ShowsIconMessageAndDateLineCentredAboveOtherWindows) 
     for (int y = 8; y < 28; ++y)
         for (int x = 62; x < 294; ++x) ink += qGray(image.pixel(x, y)) < 80;
     EXPECT_GT(ink, 20);
+}
+
+TEST_F(ReminderWindowTest, ReadsTheSameUnderADarkTheme) {
+    AudioCapture capture;
+    const QPalette saved = QApplication::palette();
+    QPalette dark;
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) dark.setColor(role, QColor(0x2b, 0x2b, 0x2b));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    ReminderWindow* window = Open(dir_.File("missing.ini"), "Stand-up", ALERT_SNOOZED);
+    QImage image(window->size(), QImage::Format_RGB32);
+    window->render(&image);
+    QApplication::setPalette(saved);
+
+    // Dark text on the light grey buttons, as on the grey around them.
+    for (const char* text : {"Snooze", "Dismiss"}) {
+        SCOPED_TRACE(text);
+        QAbstractButton* button = Button(window, text);
+        ASSERT_TRUE(button);
+        EXPECT_GT(button->palette().color(QPalette::Button).lightness(), 150);
+        EXPECT_LT(button->palette().color(QPalette::ButtonText).lightness(), 100);
+        const QPoint centre = button->geometry().center();
+        EXPECT_GT(qGray(image.pixel(centre.x(), button->geometry().top() + 3)), 150);
+    }
+    EXPECT_EQ(image.pixel(297, 2), qRgb(216, 216, 216));
+    for (QLabel* line : Lines(Box(window)))
+        EXPECT_LT(line->palette().color(QPalette::WindowText).lightness(), 100) << line->text().toStdString();
 }
 
 TEST_F(ReminderWindowTest, WithoutSettingsTheBoxIsYellowAndItBeeps) {
@@ -293,6 +322,19 @@ TEST_F(ReminderWindowTest, ALateAlertSaysWhyOnASecondLine) {
         EXPECT_EQ(lines[1]->text(), kDateLine);
         EXPECT_EQ(lines[2]->text(), c.says);
         EXPECT_GT(lines[2]->geometry().top(), lines[1]->geometry().bottom());
+        // The italic word is drawn whole: ink, and none in the line's last column, where
+        // a leaning last letter would be cut.
+        QImage line = lines[2]->grab().toImage();
+        int ink = 0, edgeInk = 0;
+        for (int y = 0; y < line.height(); ++y) {
+            for (int x = 0; x < line.width(); ++x) {
+                bool dark = qGray(line.pixel(x, y)) < 160;
+                ink += dark;
+                edgeInk += dark && x == line.width() - 1;
+            }
+        }
+        EXPECT_GT(ink, 20);
+        EXPECT_EQ(edgeInk, 0);
         EXPECT_GT(window->height(), onTime->height());
         window->close();
     }
