@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,14 @@ constexpr char kSection[] = "EDITOR";
 constexpr int kFirstTextColumn = 1;
 constexpr int kTextColumns = 3;
 
+// frame moved, and shrunk no smaller than minimum, to lie inside room where it can.
+QRect FitInto(const QRect& frame, const QRect& room, const QSize& minimum) {
+    const QSize size = frame.size().boundedTo(room.size()).expandedTo(minimum);
+    const int x = std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int y = std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    return QRect(QPoint(x, y), size);
+}
+
 }  // namespace
 
 void RestoreEditorLayout(const char* iniPath, QWidget* window, platform::ColumnListView* list) {
@@ -24,8 +33,10 @@ void RestoreEditorLayout(const char* iniPath, QWidget* window, platform::ColumnL
     const std::string frame = ini.ReadString(kSection, "Geometry", "");
     if (std::sscanf(frame.c_str(), "%d %d %d %d", &x, &y, &w, &h) == 4 && w > 0 && h > 0) {
         const QRect wanted(x, y, w, h);
-        // Only where a screen shows it: a screen since unplugged must not hide the window.
-        if (QGuiApplication::screenAt(wanted.center())) window->setGeometry(wanted);
+        // Only where a screen shows it (a screen since unplugged must not hide the window),
+        // and wholly on that screen: a smaller screen or a larger scale moves it in.
+        if (const QScreen* screen = QGuiApplication::screenAt(wanted.center()))
+            window->setGeometry(FitInto(wanted, screen->availableGeometry(), window->minimumSize()));
     }
     int widths[kTextColumns] = {};
     const std::string columns = ini.ReadString(kSection, "ColumnWidths", "");

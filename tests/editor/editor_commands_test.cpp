@@ -249,6 +249,29 @@ TEST_F(EditorCommandsTest, ARememberedFrameOffEveryScreenIsIgnored) {
     EXPECT_EQ(list_->SortColumn(), -1);
 }
 
+TEST_F(EditorCommandsTest, ARememberedFrameHangingOffItsScreenIsMovedOntoIt) {
+    // Saved on a larger screen or at a smaller scale: the centre is on this screen, the
+    // rest is not.
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(500, 300);
+    const QPoint corners[] = {{room.right() - 300, room.bottom() - 200}, {room.left() - 200, room.top() - 100}};
+    for (const QPoint& corner : corners) {
+        SCOPED_TRACE(corner.x());
+        editor_->Quit();
+        ASSERT_TRUE(WaitUntil([this] { return editor_.isNull(); }));
+        QFile ini(ini_);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[EDITOR]\nGeometry=%1 %2 %3 %4\n")
+                      .arg(corner.x()).arg(corner.y()).arg(size.width()).arg(size.height()).toUtf8());
+        ini.close();
+        editor_ = new ReminderListWindow("Tocsinet editor", file_.Database(), ini_.toUtf8().constData(),
+                                         help_.toUtf8().constData());
+        ProcessPending();
+        EXPECT_EQ(editor_->geometry().size(), size);
+        EXPECT_TRUE(room.contains(editor_->geometry())) << editor_->x() << "," << editor_->y();
+    }
+}
+
 // The help page stands on its own: every link inside it leads to a part of it, and it
 // loads nothing from elsewhere.
 TEST(HelpPage, IsSelfContained) {
