@@ -327,15 +327,16 @@ private:
 
     COLUMN_ENTRY* ColumnTable = nullptr;
     char FileName[DB_MAX_PATH] = {};
-    DB_FILE File;
-    RESULT_SET Results;
+    // The owned parts, each keeping the invariant its header states (CheckInvariants).
+    DB_FILE File;        // the open file at byte level
+    READ_CACHE Cache;    // the window of slots last read
+    RESULT_SET Results;  // the selection and its cursor
+    FOLD_BUFFERS Fold;   // for case-blind "contains"
     unsigned char* RecordBuffer = nullptr;
     char LastStatement[256] = {};
     int Sorted = 0;
     int ImmediateHeaderWrite = 1;
     int CaseSensitive = 0;
-    FOLD_BUFFERS Fold;  // for case-blind "contains"
-    READ_CACHE Cache;
     int32_t DataOffset = 0;
     int32_t LastError = 0;
     int32_t CurrentRecord = -1;
