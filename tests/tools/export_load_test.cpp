@@ -124,4 +124,33 @@ TEST_F(ExportLoadTest, LoadFailures) {
     EXPECT_EQ(semi.out, "1\n");
 }
 
+// The disk fills up part way (a file size limit stands in for it): the tool says how many
+// lines went in, and exactly those, the first ones, are in the file.
+TEST_F(ExportLoadTest, ALoadCutShortByAFullDiskSaysHowManyLinesWentIn) {
+    std::string text;
+    const int lines = 2000;
+    for (int i = 0; i < lines; ++i) {
+        text += "n" + std::to_string(i) + ",65,20000305,093000,1.500,\n";
+    }
+    WriteFile(Path("many.txt"), text);
+    const std::string fullAt10KiB = "sh -c 'trap \"\" XFSZ; ulimit -f 20; exec \"$0\" \"$@\"'";
+    ToolResult load = RunTool(dir_.Path(), {"load", db_, Path("many.txt")}, fullAt10KiB);
+    EXPECT_EQ(load.status, 1);
+    const std::string said = "tocsinet-db: Write error - invalid record number (code 1302)\n"
+                             "tocsinet-db: ";
+    ASSERT_EQ(load.err.rfind(said, 0), 0u) << load.err;
+    const long appended = std::stol(load.err.substr(said.size()));
+    EXPECT_EQ(load.err.substr(said.size() + std::to_string(appended).size()),
+              " lines were appended before the failure\n");
+    EXPECT_GT(appended, 0);
+    EXPECT_LT(appended, lines);
+
+    EXPECT_NE(Run({"info", db_}).out.find("\nrecords: " + std::to_string(appended) + "\n"), std::string::npos);
+    ToolResult out = Run({"export", db_});
+    EXPECT_RUNS(out);
+    size_t end = 0;
+    for (long i = 0; i < appended; ++i) end = text.find('\n', end) + 1;
+    EXPECT_EQ(out.out, text.substr(0, end));
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tools/support/tool_fixture.h"
 
 namespace {
@@ -161,6 +164,38 @@ TEST_F(ReminderCommandsTest, ListAndDueShowControlCharactersOfAFileEscaped) {
     ToolResult due = Run({"due", db_, "--at", "2000-03-07 09:00"});
     EXPECT_RUNS(due);
     EXPECT_EQ(Fields(due.out, 1), expected) << due.out;
+}
+
+// A file its user may only read is listed, shown and exported; due refuses to fire what it
+// could not mark (each check would fire it again), add is refused with the store's
+// message, and the file stays as it was.
+TEST_F(ReminderCommandsTest, AReadOnlyFileIsListedAndDueSaysItCannotMarkReminders) {
+    Add({"--daily", "09:30", "Stand-up"}, "0");
+    ASSERT_EQ(chmod(db_.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
+    const std::string before = ReadFile(db_);
+    // Root may write any file: the tool then runs as another user.
+    const std::string reader = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const auto runAsReader = [&](const std::vector<std::string>& args) { return RunTool(dir_.Path(), args, reader); };
+
+    ToolResult list = runAsReader({"list", db_});
+    EXPECT_RUNS(list);
+    EXPECT_EQ(list.out, "0\t2\tStand-up\tEveryday\t9:30 AM\n");
+    ToolResult info = runAsReader({"info", db_});
+    EXPECT_RUNS(info);
+    EXPECT_NE(info.out.find("records: 1\n"), std::string::npos) << info.out;
+    ToolResult exported = runAsReader({"export", db_});
+    EXPECT_RUNS(exported);
+    EXPECT_EQ(exported.out, "4,Stand-up,00000000,093000,0,0,\n");
+
+    ToolResult due = runAsReader({"due", db_, "--at", "2000-03-07 09:45"});
+    EXPECT_EQ(due.status, 1);
+    EXPECT_EQ(due.out, "");
+    EXPECT_EQ(due.err, "tocsinet-db: " + db_ + " is read-only: due reminders cannot be marked as fired\n");
+    ToolResult add = runAsReader({"add", db_, "--daily", "10:00", "Refused"});
+    EXPECT_EQ(add.status, 1);
+    EXPECT_EQ(add.err, "tocsinet-db: Write error - file is read-only (code 1304)\n");
+    EXPECT_EQ(ReadFile(db_), before);
 }
 
 }  // namespace

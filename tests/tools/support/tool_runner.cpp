@@ -23,9 +23,10 @@ int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1
 
 }  // namespace
 
-ToolResult RunTool(const std::string& dir, const std::vector<std::string>& args) {
+ToolResult RunTool(const std::string& dir, const std::vector<std::string>& args,
+                   const std::string& runner) {
     std::string out = dir + "/tool.out", err = dir + "/tool.err";
-    std::string command = Quote(kTool);
+    std::string command = (runner.empty() ? "" : runner + " ") + Quote(kTool);
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
     ToolResult result;

@@ -13,7 +13,9 @@ struct ToolResult {
 };
 
 // Runs tocsinet-db with args; its standard output and error are captured in files of dir.
-ToolResult RunTool(const std::string& dir, const std::vector<std::string>& args);
+// A runner (a command line such as "setpriv ...") goes before the tool when given.
+ToolResult RunTool(const std::string& dir, const std::vector<std::string>& args,
+                   const std::string& runner = "");
 
 // Runs a shell command line in which TOOL stands for the tool's path; returns the exit status.
 int RunShell(const std::string& commandLine);
