@@ -128,9 +128,11 @@ TEST_F(ExportLoadTest, LoadFailures) {
 // lines went in, and exactly those, the first ones, are in the file.
 TEST_F(ExportLoadTest, ALoadCutShortByAFullDiskSaysHowManyLinesWentIn) {
     std::string text;
+    std::vector<std::string> exported;  // each line as export writes it back
     const int lines = 2000;
     for (int i = 0; i < lines; ++i) {
-        text += "n" + std::to_string(i) + ",65,20000305,093000,1.500,\n";
+        text += "n" + std::to_string(i) + ",A,20000305,093000,1.500,\n";
+        exported.push_back("n" + std::to_string(i) + ",65,20000305,093000,1.500,\n");
     }
     WriteFile(Path("many.txt"), text);
     const std::string fullAt10KiB = "sh -c 'trap \"\" XFSZ; ulimit -f 20; exec \"$0\" \"$@\"'";
@@ -148,9 +150,9 @@ TEST_F(ExportLoadTest, ALoadCutShortByAFullDiskSaysHowManyLinesWentIn) {
     EXPECT_NE(Run({"info", db_}).out.find("\nrecords: " + std::to_string(appended) + "\n"), std::string::npos);
     ToolResult out = Run({"export", db_});
     EXPECT_RUNS(out);
-    size_t end = 0;
-    for (long i = 0; i < appended; ++i) end = text.find('\n', end) + 1;
-    EXPECT_EQ(out.out, text.substr(0, end));
+    std::string first;
+    for (long i = 0; i < appended; ++i) first += exported[i];
+    EXPECT_EQ(out.out, first);
 }
 
 }  // namespace
