@@ -1,8 +1,10 @@
 #include "editor/options_dialog.h"
 
 #include "db/database.h"
+#include "db/error_messages.h"
 #include "editor/color_control.h"
 #include "editor/color_view.h"
+#include "editor/store_failure.h"
 #include "platform/file_panel.h"
 #include "platform/text_control.h"
 #include "reminders/home_files.h"
@@ -179,6 +181,10 @@ void OptionsDialog::IncrementYears() {
         memcpy(&record, data, sizeof record);
         record.LastDayDone = 0;
         record.Year = static_cast<int16_t>(record.Year + 1);
-        Database->Update(&record);
+        // A file that refuses one change (read-only, say) refuses the rest: said once.
+        if (Database->Update(&record) != 0) {
+            ShowStoreFailure(FindErrorMessage(Database->GetLastError(nullptr)));
+            return;
+        }
     }
 }

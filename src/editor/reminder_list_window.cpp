@@ -1,11 +1,13 @@
 #include "editor/reminder_list_window.h"
 
 #include "db/database.h"
+#include "db/error_codes.h"
 #include "db/error_messages.h"
 #include "editor/editor_layout.h"
 #include "editor/list_icons.h"
 #include "editor/reminder_dialog.h"
 #include "editor/reminder_item.h"
+#include "editor/store_failure.h"
 #include "platform/bitmap.h"
 #include "platform/column_list_view.h"
 #include "platform/fonts.h"
@@ -175,6 +177,12 @@ bool ReminderListWindow::HoldsReminders() {
     return Database && HoldsReminderRecords(Database);
 }
 
+bool ReminderListWindow::CanChange() {
+    if (HoldsReminders() && !Database->IsReadOnly()) return true;
+    ReportStoreFailure();
+    return false;
+}
+
 int ReminderListWindow::FillList() {
     if (!HoldsReminders()) return 0;
     const long count = Database->Query(nullptr, 0);
@@ -229,11 +237,7 @@ void ReminderListWindow::RefreshStates(const struct tm* now) {
 QPoint ReminderListWindow::DialogCorner() const { return geometry().topLeft() + QPoint(50, 50); }
 
 void ReminderListWindow::OnReminderAdd() {
-    // Said before the user types a whole reminder that could not be kept.
-    if (!HoldsReminders()) {
-        ReportStoreFailure();
-        return;
-    }
+    if (!CanChange()) return;
     REMINDER_DATA record;
     std::memset(&record, 0, sizeof record);
     const QPoint corner = DialogCorner();
@@ -269,6 +273,7 @@ void ReminderListWindow::OnReminderEdit() {
         return;
     }
     TerminateReminderMessage(&record);
+    if (!CanChange()) return;
 
     const QPoint corner = DialogCorner();
     auto* dialog = new ReminderDialog(corner.x(), corner.y(), "Edit this reminder", &record,
@@ -297,30 +302,29 @@ void ReminderListWindow::OnReminderDelete() {
         MessageBox("You must select a reminder to delete!");
         return;
     }
+    if (!CanChange()) return;
     char question[64];
     std::snprintf(question, sizeof question, "Delete %d reminder%s?", count, count == 1 ? "" : "s");
     if (!AskYesNo(question)) return;
 
     // The selected rows leave the list in one step, then their records are marked under
     // one lock, the header written once at the end.
-    const bool store = HoldsReminders();
-    bool failed = !store;
-    if (store) Database->SetImmediateHeaderWrite(0);
+    bool failed = false;
+    Database->SetImmediateHeaderWrite(0);
     for (platform::CLVListItem* taken : List->RemoveItems(List->SelectedRows())) {
         auto* row = static_cast<ReminderItem*>(taken);
-        if (store && Database->Delete(row->RecordNumber) != 0) failed = true;
+        if (Database->Delete(row->RecordNumber) != 0) failed = true;
         delete row;
     }
-    if (store && Database->SetImmediateHeaderWrite(1) != 0) failed = true;
+    if (Database->SetImmediateHeaderWrite(1) != 0) failed = true;
     if (failed) ReportStoreFailure();
 }
 
 void ReminderListWindow::ReportStoreFailure() {
-    const char* reason = HoldsReminders() ? FindErrorMessage(Database->GetLastError(nullptr))
-                                          : "it is missing or holds no reminders";
-    char text[256];
-    std::snprintf(text, sizeof text, "The reminders file could not be changed: %s.", reason);
-    MessageBox(text);
+    const char* reason = !HoldsReminders()     ? "it is missing or holds no reminders"
+                         : Database->IsReadOnly() ? FindErrorMessage(DB_ERROR_READ_ONLY)
+                                                  : FindErrorMessage(Database->GetLastError(nullptr));
+    ShowStoreFailure(reason);
     RebuildList();
 }
 

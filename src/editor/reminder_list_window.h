@@ -74,6 +74,9 @@ private:
     void LayOut();
     // True when there is a store whose records are reminders.
     bool HoldsReminders();
+    // True when the file can take a change; otherwise says why (before the user types
+    // or confirms a change that could not be kept) and false.
+    bool CanChange();
     // Where a dialog of this window opens: 50 right of and below its top-left corner.
     QPoint DialogCorner() const;
     // Tells the user that a change could not be written and shows what the file holds.

@@ -416,6 +416,21 @@ TEST_F(IncrYearsTest, ASecondPressMovesNothingMoreAndCancelKeepsTheMove) {
     EXPECT_EQ(ReadFile(ini_), QByteArray("[GENERAL]\n"));
 }
 
+// A read-only file takes no move: the store's message says so, once, and nothing moves.
+TEST_F(IncrYearsTest, AReadOnlyFileIsReportedOnceAndNothingMoves) {
+    file_.Add(DateReminder("Vet", 5, 1, 2000, 9, 0, 1));  // a second fired one
+    const SCOPED_FILE_OPS readOnly(&editor_test::ReadOnlyFileOps);
+    DATABASE reader(file_.Path().c_str());
+    ASSERT_EQ(reader.IsReadOnly(), 1);
+    Open(&reader);
+    editor_test::AlertAnswerer answerer;
+    Post(OptionsDialog::MSG_OPTIONS_INCR_YEARS);
+    EXPECT_EQ(answerer.texts,
+              QStringList{"The reminders file could not be changed: Write error - file is read-only."});
+    EXPECT_EQ(int{OnDisk(fired_).Year}, 2000);
+    EXPECT_EQ(OnDisk(fired_).LastDayDone, 7);
+}
+
 TEST_F(IncrYearsTest, AStoreWithoutReminderRecordsIsLeftAlone) {
     // The same two query columns, but records far shorter than a reminder.
     const std::string path = home_.filePath(QStringLiteral("other.db")).toStdString();

@@ -23,6 +23,8 @@
 #include <QTimer>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ namespace {
 
 using editor_test::AlertAnswerer;
 using editor_test::DateReminder;
+using editor_test::ReadOnlyFileOps;
 using editor_test::Reminder;
 using editor_test::WhenWindowUp;
 using test_support::ProcessPending;
@@ -429,6 +432,50 @@ TEST_F(ReminderListWindowTest, AMissingRemindersFileIsReportedBeforeTheAddDialog
     EXPECT_EQ(List()->CountItems(), 0);
     editor->Quit();
     ProcessPending();
+}
+
+std::string Bytes(const std::string& path) {
+    std::ostringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    return bytes.str();
+}
+
+// A read-only file is listed; Add, Edit and Delete are refused with the store's message
+// before a dialog or a question comes, and every row and record stays.
+TEST_F(ReminderListWindowTest, AReadOnlyFileIsListedAndEveryChangeIsRefusedWithTheStoresMessage) {
+    for (const char* m : {"a", "b", "c"}) file.Add(Reminder(FREQ_DAILY, m, 7, 0));
+    const std::string before = Bytes(file.Path());
+    const SCOPED_FILE_OPS readOnly(&ReadOnlyFileOps);
+    DATABASE reader(file.Path().c_str());
+    ASSERT_EQ(reader.IsReadOnly(), 1);
+    editor = new RecordingEditor(&reader, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    EXPECT_EQ(Numbers(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(Shows(1, "b", "Everyday", "7:00 AM"));
+
+    const struct {
+        uint32_t what;
+        std::initializer_list<int> selected;
+        const char* dialog;  // the window the command would open
+    } commands[] = {{ReminderListWindow::MSG_REMINDER_ADD, {}, "Add a reminder"},
+                    {ReminderListWindow::MSG_REMINDER_EDIT, {1}, "Edit this reminder"},
+                    {ReminderListWindow::MSG_REMINDER_DELETE, {0, 2}, nullptr}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.what);
+        Select(command.selected);
+        bool dialogCame = false;
+        AlertAnswerer answerer([&](const QString&) {
+            dialogCame = command.dialog && platform::Window::FindByTitle(command.dialog) != nullptr;
+        });
+        Post(command.what);
+        EXPECT_EQ(answerer.texts,
+                  QStringList{"The reminders file could not be changed: Write error - file is read-only."});
+        EXPECT_FALSE(dialogCame);
+        EXPECT_EQ(Numbers(), (std::vector<int>{0, 1, 2}));
+    }
+    editor->Quit();
+    ProcessPending();
+    EXPECT_EQ(Bytes(file.Path()), before);
 }
 
 }  // namespace
