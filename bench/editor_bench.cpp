@@ -4,12 +4,19 @@
 // (SQLite: ORDER BY Message), rebuild (the list emptied and filled again), delete-all
 // (every row selected, Delete answered "Yes"; SQLite: DELETE of every row in one
 // transaction) and close. Then the memory kept after 20 open/close cycles against after
-// the first. Prints milliseconds, ratios to SQLite and the growth from 10k to 100k.
+// the first, and the Print command on 10,000 reminders into a PDF file (time from the
+// print panel's Ok to the finished file, its size and pages). Prints milliseconds,
+// ratios to SQLite and the growth from 10k to 100k.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -24,6 +31,7 @@
 #include "db/database.h"
 #include "editor/reminder_list_window.h"
 #include "platform/column_list_view.h"
+#include "platform/print_job.h"
 #include "reminder_rows.h"
 
 namespace {
@@ -168,6 +176,49 @@ std::pair<long, long> Memory(const std::string& path) {
     return {first, ResidentKb()};
 }
 
+struct PrintFigures {
+    double ms = 0;
+    long long bytes = 0;
+    int pages = 0;
+};
+
+// The editor's Print command into the PDF file pdf, the page set-up and print panels
+// accepted as they come; timed from the print panel's Ok until the command returns.
+PrintFigures TimePrint(DATABASE* database, const std::string& pdf) {
+    const QString file = QString::fromStdString(pdf);
+    platform::SetPrinterFactory([file] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        return printer;
+    });
+    ReminderListWindow* editor = Open(database);
+    QElapsedTimer timer;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&timer] {
+        auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!panel || !panel->isVisible()) return;
+        panel->accept();
+        if (qobject_cast<QPrintDialog*>(panel)) timer.start();
+    });
+    answer.start(0);
+    editor->OnReminderPrint();
+    PrintFigures figures;
+    figures.ms = Ms(timer);
+    answer.stop();
+    Close(editor);
+    platform::SetPrinterFactory(nullptr);
+    figures.bytes = QFileInfo(file).size();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    info.waitForFinished(30000);
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(info.readAllStandardOutput()));
+    figures.pages = pages.hasMatch() ? pages.captured(1).toInt() : -1;
+    return figures;
+}
+
 const char* Verdict(double ms, long count) {
     return ms < (count <= 10000 ? 100.0 : 1000.0) ? "ok" : "OVER";
 }
@@ -197,6 +248,12 @@ int main(int argc, char** argv) {
             const auto [first, last] = Memory(path);
             std::printf("memory, 10,000 reminders: %ld KB after 1 open/close, %ld KB after 20 (%+ld KB, %s)\n",
                         first, last, last - first, last - first <= 1024 ? "ok" : "OVER");
+            DATABASE database(path.c_str());
+            const std::string pdf = path + ".pdf";
+            const PrintFigures print = TimePrint(&database, pdf);
+            unlink(pdf.c_str());
+            std::printf("print, 10,000 reminders: %.1f ms, %d pages, %lld bytes of PDF (%.0f bytes a page)\n",
+                        print.ms, print.pages, print.bytes, print.pages > 0 ? double(print.bytes) / print.pages : 0.0);
         }
         unlink(path.c_str());
         sqlite[k] = TimeSqlite(rows, path + ".sqlite");
