@@ -1,5 +1,6 @@
 // The tray's calendar sync: off without [SYNC] Url; with it, runs of tocsinet-db sync at
-// start and on request, one at a time, a failure shown in the tray's tool tip.
+// start and on request, one at a time, a failure shown in the tray's tool tip until a
+// later run succeeds.
 #include "app/calendar_sync_timer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "app/support/reminders_home.h"
+#include "tools/support/radicale_server.h"
 #include "app/tocsinet_deskbar_view.h"
 #include "platform/support/gui_application.h"
 #include "platform/window.h"
@@ -89,8 +91,17 @@ TEST_F(CalendarSyncTimerTest, WaitsForTheEditorAndRunsWhenItCloses) {
     EXPECT_EQ(finished.count(), 2);
 }
 
-TEST_F(CalendarSyncTimerTest, AFailureShowsInTheToolTip) {
-    SetUpSync();
+// A sync that fails shows in the tool tip; once a later sync succeeds (here the password
+// is mended, on a real CalDAV server), the tool tip is the plain name again.
+TEST_F(CalendarSyncTimerTest, AFailureShowsInTheToolTipUntilASyncSucceeds) {
+    RadicaleServer server(home_.Dir(), "alice", "s3cret");
+    ASSERT_TRUE(server.Running());
+    const auto writeSettings = [&](const char* password) {
+        std::ofstream(home_.File("Tocsinet.ini"))
+            << "[GENERAL]\n[SYNC]\nUrl=" << server.CalendarUrl()
+            << "\nUsername=alice\nPasswordCommand=printf " << password << "\n";
+    };
+    writeSettings("wrong");
     Tocsinet_DeskBarView view(QRect(0, 0, 15, 15), home_.Dir().c_str());
     QSignalSpy drawn(&view, &platform::DeskbarReplicant::DrawRequested);
     view.AttachedToWindow();
@@ -99,6 +110,13 @@ TEST_F(CalendarSyncTimerTest, AFailureShowsInTheToolTip) {
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_TRUE(view.ToolTip().startsWith(QStringLiteral("Tocsinet\nsync failed: "))) << view.ToolTip().toStdString();
     EXPECT_GE(drawn.count(), 1);  // the host reads the tool tip again
+
+    writeSettings("s3cret");
+    const int drawnBefore = drawn.count();
+    view.CalendarSync()->RunNow();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(view.ToolTip(), QStringLiteral("Tocsinet"));
+    EXPECT_GT(drawn.count(), drawnBefore);
 }
 
 }  // namespace
