@@ -1,8 +1,9 @@
 // FILE_MAP: reads of the store file through a read-only shared mapping of it, so that a
 // read is a copy out of the page cache with no system call beyond asking the file's
 // length. The mapping grows with the file; bytes past the file's current end are never
-// touched (a file shortened under the mapping would fault there). A file that cannot be
-// mapped is read with pread until Unmap.
+// touched, and a page that still cannot be fetched (a disk error, the file shortened in
+// the instant after its length was asked) makes that one read go to the file instead of
+// stopping the process. A file that cannot be mapped is read with pread until Unmap.
 // Invariant (IsSound): either no mapping and a length of 0, or a mapping of Length bytes;
 // no mapping once mapping was refused.
 #pragma once

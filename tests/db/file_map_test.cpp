@@ -90,6 +90,38 @@ TEST_P(FileMapTest, ReadsAsTheFileHoldsItWhileItGrowsAndShrinks) {
     close(fd);
 }
 
+// A page that cannot be fetched stops no process: the file is shortened by another
+// program right after the length was asked and the mapping made, so the copy meets pages
+// past the end. The read answers what the file holds, and the mapping serves again.
+TEST_F(StoreTest, APageThatCannotBeFetchedReadsFromTheFile) {
+    static int shortenedTo = -1;
+    const FILE_OPS shortening = [] {
+        FILE_OPS ops = SystemFileOps;
+        ops.Map = [](int fd, size_t length, void* mapping, size_t oldLength) {
+            void* mapped = SystemFileOps.Map(fd, length, mapping, oldLength);
+            if (shortenedTo >= 0 && ftruncate(fd, shortenedTo) != 0) return static_cast<void*>(nullptr);
+            return mapped;
+        };
+        return ops;
+    }();
+    const std::string bytes = Pattern(3 * 65536, 'p');
+    WriteFileBytes(path, bytes);
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const SCOPED_FILE_OPS ops(&shortening);
+    FILE_MAP map;
+    shortenedTo = 4096;
+    EXPECT_EQ(ReadBack(map, fd, 65536, 100), "") << "the bytes are gone";
+    shortenedTo = -1;
+    EXPECT_EQ(ReadBack(map, fd, 4000, 200), bytes.substr(4000, 96));
+    const std::string more = Pattern(70000, 'q');
+    ASSERT_EQ(WriteAt(fd, more.data(), more.size(), 4096), 0);
+    EXPECT_EQ(ReadBack(map, fd, 4090, 20), bytes.substr(4090, 6) + more.substr(0, 14));
+    EXPECT_TRUE(map.IsSound());
+    map.Unmap();
+    close(fd);
+}
+
 INSTANTIATE_TEST_SUITE_P(MappedAndNot, FileMapTest,
                          ::testing::Values(&CountingMapOps, &UnmappableOps), [](const auto& info) {
                              return info.param == &UnmappableOps ? "Unmappable" : "Mapped";
