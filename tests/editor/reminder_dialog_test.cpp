@@ -315,7 +315,9 @@ TEST_F(ReminderDialogTest, APastDateAsksWhetherToKeepAReminderThatWillNeverFire)
         answerer.pressDefault = !c.yes;
         EXPECT_EQ(dialog->OnOK(), c.result);
         EXPECT_EQ(answerer.texts, c.asked ? QStringList{question} : QStringList{});
-        if (c.asked) EXPECT_EQ(answerer.defaults, QStringList{"No"});
+        if (c.asked) {
+            EXPECT_EQ(answerer.defaults, QStringList{"No"});
+        }
         dialog->Quit();
         ProcessPending();
     }
