@@ -40,6 +40,7 @@ ColorControl::ColorControl(QWidget* parent, const QPoint& leftTop, int cellSize,
         boxHeight = std::max(boxHeight, Boxes[i]->sizeHint().height());
         QObject::connect(Boxes[i], &QSpinBox::valueChanged, this, [this] { Changed(); });
     }
+    setFocusProxy(Boxes[0]);  // the focus given to the control goes to its red box
     RowHeight = std::max(boxHeight, 2 * CellSize + 2 * kFrame);
     const int rampWidth = kCells * CellSize + 2 * kFrame;
     for (int i = 0; i < 3; i++)

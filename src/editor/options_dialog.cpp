@@ -103,8 +103,8 @@ OptionsDialog::OptionsDialog(float x, float y, const char* iniPath, DATABASE* da
     StartAtLogin->adjustSize();
     StartAtLogin->move(T.left(), incrYears->geometry().bottom() + 11);
     resize(width(), std::max(height(), StartAtLogin->geometry().bottom() + 11));
-    // The colour ramps take no focus: Tab starts at the sound file's box.
-    SoundFileText->TextView()->setFocus();
+    // The focus starts at the first control, the colour's red box; Tab goes on from there.
+    ColorControl->setFocus();
 }
 
 OptionsDialog::~OptionsDialog() { delete FilePanel; }

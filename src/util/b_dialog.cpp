@@ -4,6 +4,7 @@
 #include "util/colors.h"
 #include "util/drawing_helpers.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetricsF>
@@ -54,6 +55,13 @@ BDialog::BDialog(const QRect& frame, const char* title, uint16_t flags)
         OkButton = MakeButton(TopView, "Ok button", "Ok",
                               QRect(RoundedPoint(left, top), RoundedPoint(left + w, bottom)));
         OkButton->setDefault(true);
+        // While another button has the focus, Enter presses that one: Ok then stops
+        // looking like the default, so the focus shows on every button.
+        connect(qApp, &QApplication::focusChanged, this,
+                [this, ok = QPointer<QPushButton>(OkButton)](QWidget*, QWidget* now) {
+                    if (ok && now && now->window() == this)
+                        ok->setDefault(!qobject_cast<QPushButton*>(now) || now == ok);
+                });
         PostOnClick(OkButton, platform::Message(DIALOG_OK));
         OkOrigin = OkButton->pos();
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -251,6 +252,36 @@ TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {
             EXPECT_FALSE(a.intersects(b)) << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
         }
     }
+}
+
+// The control a user knows the focus by: a button's text, a box's label or name.
+QString FocusName(QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+    if (auto* text = qobject_cast<platform::TextControl*>(widget->parentWidget())) return text->findChild<QLabel*>()->text();
+    return widget->accessibleName();
+}
+
+// The focus opens on the first control and Tab walks them all in reading order, round to
+// the first again; each shows that it has the focus (it is drawn otherwise than without).
+TEST_F(OptionsDialogTest, TabStartsAtTheFirstControlAndTheFocusShows) {
+    Open();
+    dialog_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_));
+    QStringList walked;
+    QWidget* focused = dialog_->focusWidget();
+    ASSERT_TRUE(focused);
+    for (int step = 0; step < 10 && focused; ++step) {
+        walked << FocusName(focused);
+        const QImage withFocus = focused->grab().toImage();
+        QTest::keyClick(focused, Qt::Key_Tab);
+        ProcessPending();
+        if (dialog_->focusWidget() == focused) break;
+        EXPECT_NE(focused->grab().toImage(), withFocus) << walked.last().toStdString() << ": no focus shown";
+        focused = dialog_->focusWidget();
+    }
+    EXPECT_EQ(walked.join(", ").toStdString(),
+              "Red, Green, Blue, Sound file, Browse, Incr years, Start Tocsinet when I log in, Ok, "
+              "Cancel, Red");
 }
 
 TEST_F(OptionsDialogTest, TheLoginBoxWritesOrRemovesTheAutostartEntry) {

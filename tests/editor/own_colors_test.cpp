@@ -1,22 +1,27 @@
 // The editor's windows under a dark desktop theme, and how they are decorated: every
-// widget on one of our fixed colours draws with our own text colours, and dialogs and the
-// About box offer a close box only.
+// widget on one of our fixed colours draws with our own text colours, and dialogs, alerts
+// and the About box offer a close box only.
 #include "editor/about_box.h"
 #include "editor/options_dialog.h"
 #include "editor/reminder_dialog.h"
 #include "editor/reminder_list_window.h"
 #include "editor/support/editor_fixture.h"
 #include "platform/column_list_view.h"
+#include "util/drawing_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -101,22 +106,53 @@ TEST_F(OwnColorsTest, DialogsAndTheEditorReadTheSameUnderADarkTheme) {
     }
 }
 
-TEST_F(OwnColorsTest, DialogsAndTheAboutBoxHaveACloseBoxOnlyAndTheEditorNoMaximise) {
+// The flags of the alert ask brings up, read while it is up; it is then answered.
+Qt::WindowFlags FlagsOfAlert(const std::function<void()>& ask) {
+    Qt::WindowFlags flags;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen = true;
+        flags = box->windowFlags();
+        box->buttons().last()->click();
+    });
+    ask();
+    EXPECT_TRUE(seen) << "no alert came up";
+    return flags;
+}
+
+TEST_F(OwnColorsTest, DialogsAlertsAndTheAboutBoxHaveACloseBoxOnlyAndTheEditorNoMaximise) {
     REMINDER_DATA record = {};
     auto* reminder = new ReminderDialog(100, 100, "Add a reminder", &record,
                                         DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
+    QTemporaryDir home;
+    auto* options = new OptionsDialog(100, 100, home.filePath("Tocsinet.ini").toUtf8().constData(), nullptr);
     auto* about = new AboutBox(200, 200, "About...", "Tocsinet", "1.1b", "Quillfen", "(c)", "www", nullptr);
     editor_test::RemindersFile file;
     auto* editor = new ReminderListWindow("Tocsinet editor", file.Database(), "/nonexistent/Tocsinet.ini",
                                           "/nonexistent/help.html");
-    windows_ = {reminder, about, editor};
-    for (QWidget* window : {static_cast<QWidget*>(reminder), static_cast<QWidget*>(about)}) {
-        const Qt::WindowFlags flags = window->windowFlags();
-        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << "a floating window";
-        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    windows_ = {reminder, options, about, editor};
+    const struct {
+        const char* window;
+        Qt::WindowFlags flags;
+    } floating[] = {
+        {"Reminder dialog", reminder->windowFlags()},
+        {"Options", options->windowFlags()},
+        {"About box", about->windowFlags()},
+        {"Delete question", FlagsOfAlert([] { AskYesNo("Delete 2 reminders?"); })},
+        {"message box", FlagsOfAlert([] { MessageBox("You must enter a reminder message!"); })},
+    };
+    for (const auto& c : floating) {
+        EXPECT_EQ(c.flags & Qt::WindowType_Mask, Qt::Dialog) << c.window << ": a floating window";
+        EXPECT_TRUE(c.flags & Qt::WindowCloseButtonHint) << c.window;
+        EXPECT_FALSE(c.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << c.window;
     }
-    EXPECT_FALSE(editor->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const Qt::WindowFlags flags = editor->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
     // After the dialog widened for its controls, Ok and Cancel are still 9 pixels apart.
     auto* ok = reminder->findChild<QPushButton*>("Ok button");

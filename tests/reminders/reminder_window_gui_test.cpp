@@ -93,8 +93,12 @@ TEST_F(ReminderWindowTest, ShowsIconMessageAndDateLineCentredAboveOtherWindows) 
     // The 300 x 60 of the message and date line, and the snooze row below them.
     EXPECT_EQ(window->geometry(), QRect(int(center.x()) - 150, int(center.y()) - 30, 300, 90));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());  // not resizable
-    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    // A floating window with a close box only: no minimise, no maximise.
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
     auto* icon = window->findChild<ImageView*>();
     ASSERT_TRUE(icon);
