@@ -83,7 +83,8 @@ void TimeControl::GetTime(int32_t* hour, int32_t* minute) const {
     }
     char suffix[kSuffixSize] = "";
     ReadWord(text, suffix);
-    Time12To24(&h, strcasecmp(suffix, "PM") == 0);
+    // On the 24-hour clock a time without a suffix stands as typed: "12:30" is after noon.
+    if (Format != TIME_FORMAT_24 || suffix[0] != '\0') Time12To24(&h, strcasecmp(suffix, "PM") == 0);
     *hour = h;
     *minute = m;
 }

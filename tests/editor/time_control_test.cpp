@@ -1,6 +1,7 @@
 #include "editor/time_control.h"
 
 #include "platform/support/gui_application.h"
+#include "reminders/reminder_text.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,34 @@ TEST_F(TimeControlTest, SetTimeShowsTheTwelveHourClock) {
         EXPECT_EQ(hour, c.hour) << c.text << " reads back";
         EXPECT_EQ(minute, c.minute);
     }
+}
+
+// On the 24-hour clock the box shows "hh:mm" and reads it back as it stands, noon and
+// midnight included; a time typed with a suffix still reads on the 12-hour clock.
+TEST_F(TimeControlTest, TheTwentyFourHourClockShowsAndReadsItsOwnTimes) {
+    control->SetTimeFormat(TIME_FORMAT_24);
+    struct Case {
+        int hour, minute;
+        const char* text;
+    } shown[] = {{0, 0, "00:00"}, {0, 5, "00:05"}, {9, 5, "09:05"}, {12, 0, "12:00"}, {12, 30, "12:30"},
+                 {21, 5, "21:05"}, {23, 59, "23:59"}};
+    for (const Case& c : shown) {
+        control->SetTime(c.hour, c.minute);
+        EXPECT_EQ(box->text(), c.text);
+        int32_t hour = -9, minute = -9;
+        control->GetTime(&hour, &minute);
+        EXPECT_EQ(hour * 60 + minute, c.hour * 60 + c.minute) << c.text << " reads back";
+    }
+    const Case typed[] = {{12, 30, "12:30"}, {0, 30, "12:30 AM"}, {21, 5, "9:05 pm"}, {7, 0, "7:00"}};
+    for (const Case& c : typed) {
+        box->setText(c.text);
+        int32_t hour = -9, minute = -9;
+        control->GetTime(&hour, &minute);
+        EXPECT_EQ(hour * 60 + minute, c.hour * 60 + c.minute) << c.text;
+        EXPECT_TRUE(control->IsValid()) << c.text;
+    }
+    box->setText("24:00");
+    EXPECT_FALSE(control->IsValid());
 }
 
 TEST_F(TimeControlTest, GetTimeAndIsValidReadWhatWasTyped) {
