@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 
 #include <algorithm>
 #include <vector>
@@ -125,6 +127,18 @@ CurrentWindowHold::CurrentWindowHold() : window_(Window::Current()) {
 
 CurrentWindowHold::~CurrentWindowHold() {
     if (window_) window_->ReleaseMessages();
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+    if (!PressFocusedButton(event)) QWidget::keyPressEvent(event);
+}
+
+bool Window::PressFocusedButton(const QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (!button || !button->isEnabled()) return false;
+    button->click();
+    return true;
 }
 
 void Window::closeEvent(QCloseEvent* event) {

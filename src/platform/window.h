@@ -52,6 +52,10 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Return and Enter press the button that has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Presses the focused, enabled push button when event is Return or Enter; true if it did.
+    bool PressFocusedButton(const QKeyEvent* event);
 
 private:
     void Dispatch(Message& message);

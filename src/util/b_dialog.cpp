@@ -146,12 +146,8 @@ void BDialog::closeEvent(QCloseEvent* event) {
 
 void BDialog::keyPressEvent(QKeyEvent* event) {
     // Enter presses the button that has the focus, anywhere else the default, "Ok".
+    if (PressFocusedButton(event)) return;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    auto* focused = qobject_cast<QPushButton*>(focusWidget());
-    if (enter && focused && focused->isEnabled()) {
-        focused->click();
-        return;
-    }
     if (enter && OkButton && OkButton->isEnabled()) {
         OkButton->click();
         return;

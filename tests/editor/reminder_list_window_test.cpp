@@ -201,6 +201,19 @@ TEST_F(ReminderListWindowTest, ButtonsDoubleClickAndEnterPostTheirCodes) {
     QTest::keyClick(List(), Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return editor->whats.size() == 8; }));
     EXPECT_EQ(editor->whats, (std::vector<uint32_t>{1001, 1002, 1004, 1003, 1005, 1006, 1000, 1000}));
+
+    // Return and Enter press the button that has the focus.
+    editor->whats.clear();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    for (const char* label : {"Add", "Edit", "Delete", "Print", "Options", "Help"}) {
+        Button(label)->setFocus();
+        QTest::keyClick(Button(label), Qt::Key_Return);
+    }
+    Button("Add")->setFocus();
+    QTest::keyClick(Button("Add"), Qt::Key_Enter);
+    ASSERT_TRUE(WaitUntil([&] { return editor->whats.size() == 7; }));
+    EXPECT_EQ(editor->whats, (std::vector<uint32_t>{1001, 1002, 1004, 1003, 1005, 1006, 1001}));
 }
 
 TEST_F(ReminderListWindowTest, ListsTheLiveRecordsInRecordOrderWithTheirIcons) {

@@ -85,6 +85,17 @@ TEST_F(AlertTest, EscapePressesTheDefaultButton) {
     }
 }
 
+TEST_F(AlertTest, ReturnPressesTheFocusedButton) {
+    for (int focused : {0, 1}) {
+        Seen seen;
+        int result = RunAlert("Delete 3 reminders?", {"Yes", "No"}, &seen, [focused](QMessageBox* box) {
+            box->buttons().at(focused)->setFocus();
+            QTest::keyClick(box->buttons().at(focused), Qt::Key_Return);
+        });
+        EXPECT_EQ(result, focused) << "focus on " << focused;
+    }
+}
+
 TEST_F(AlertTest, EndedWithoutAButtonIsNoAnswer) {
     // As when the program quits while the question is up: not taken as "Yes".
     Seen seen;
