@@ -11,14 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <cstring>
@@ -422,6 +426,36 @@ TEST_F(ReminderDialogTest, RunsModallyEnterAcceptsAndCancelAfterARejectionStores
     });
     EXPECT_EQ(dialog->DoModal(), DIALOG_CANCEL);
     EXPECT_EQ(answerer.texts, QStringList({"You must enter a reminder message!"}));
+}
+
+// A rejected input is told beside the dialog, leaving its Message box (and the rest of it)
+// in sight.
+TEST_F(ReminderDialogTest, AValidationMessageOpensBesideTheDialog) {
+    Open(Reminder(0, "", 0, 0), "Add a reminder");
+    QRect dialogFrame, messageBox, alert;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !alert.isNull()) return;
+        alert = box->frameGeometry();
+        box->buttons().first()->click();
+    });
+    poll.start(10);
+    editor_test::WhenWindowUp("Add a reminder", [&](QWidget*) {
+        // Mid-screen, where a message box left to itself would come up.
+        const QRect room = dialog->screen()->availableGeometry();
+        dialog->move(room.center() - dialog->rect().center());
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        dialogFrame = dialog->frameGeometry();
+        messageBox = QRect(MessageBox()->mapToGlobal(QPoint(0, 0)), MessageBox()->size());
+        dialog->findChild<QPushButton*>("Ok button")->click();  // with an empty message
+        dialog->findChild<QPushButton*>("cancel button")->click();
+    });
+    EXPECT_EQ(dialog->DoModal(), DIALOG_CANCEL);
+    ASSERT_FALSE(alert.isNull()) << "no message came up";
+    EXPECT_TRUE(dialogFrame.contains(messageBox));
+    EXPECT_FALSE(alert.intersects(dialogFrame));
 }
 
 }  // namespace
