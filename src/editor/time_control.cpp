@@ -84,7 +84,8 @@ void TimeControl::GetTime(int32_t* hour, int32_t* minute) const {
     char suffix[kSuffixSize] = "";
     ReadWord(text, suffix);
     // On the 24-hour clock a time without a suffix stands as typed: "12:30" is after noon.
-    if (Format != TIME_FORMAT_24 || suffix[0] != '\0') Time12To24(&h, strcasecmp(suffix, "PM") == 0);
+    if (Format != TIME_FORMAT_24 || suffix[0] != '\0')
+        Time12To24(&h, strcasecmp(suffix, "PM") == 0);
     *hour = h;
     *minute = m;
 }

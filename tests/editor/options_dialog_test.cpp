@@ -257,7 +257,8 @@ TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {
 // The control a user knows the focus by: a button's text, a box's label or name.
 QString FocusName(QWidget* widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-    if (auto* text = qobject_cast<platform::TextControl*>(widget->parentWidget())) return text->findChild<QLabel*>()->text();
+    if (auto* text = qobject_cast<platform::TextControl*>(widget->parentWidget()))
+        return text->findChild<QLabel*>()->text();
     return widget->accessibleName();
 }
 
@@ -276,7 +277,8 @@ TEST_F(OptionsDialogTest, TabStartsAtTheFirstControlAndTheFocusShows) {
         QTest::keyClick(focused, Qt::Key_Tab);
         ProcessPending();
         if (dialog_->focusWidget() == focused) break;
-        EXPECT_NE(focused->grab().toImage(), withFocus) << walked.last().toStdString() << ": no focus shown";
+        EXPECT_NE(focused->grab().toImage(), withFocus)
+            << walked.last().toStdString() << ": no focus shown";
         focused = dialog_->focusWidget();
     }
     EXPECT_EQ(walked.join(", ").toStdString(),

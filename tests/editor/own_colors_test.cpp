@@ -127,7 +127,8 @@ TEST_F(OwnColorsTest, DialogsAlertsAndTheAboutBoxHaveACloseBoxOnlyAndTheEditorNo
     auto* reminder = new ReminderDialog(100, 100, "Add a reminder", &record,
                                         DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
     QTemporaryDir home;
-    auto* options = new OptionsDialog(100, 100, home.filePath("Tocsinet.ini").toUtf8().constData(), nullptr);
+    auto* options =
+        new OptionsDialog(100, 100, home.filePath("Tocsinet.ini").toUtf8().constData(), nullptr);
     auto* about = new AboutBox(200, 200, "About...", "Tocsinet", "1.1b", "Quillfen", "(c)", "www", nullptr);
     editor_test::RemindersFile file;
     auto* editor = new ReminderListWindow("Tocsinet editor", file.Database(), "/nonexistent/Tocsinet.ini",
@@ -146,7 +147,8 @@ TEST_F(OwnColorsTest, DialogsAlertsAndTheAboutBoxHaveACloseBoxOnlyAndTheEditorNo
     for (const auto& c : floating) {
         EXPECT_EQ(c.flags & Qt::WindowType_Mask, Qt::Dialog) << c.window << ": a floating window";
         EXPECT_TRUE(c.flags & Qt::WindowCloseButtonHint) << c.window;
-        EXPECT_FALSE(c.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << c.window;
+        EXPECT_FALSE(c.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            << c.window;
     }
     const Qt::WindowFlags flags = editor->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);

@@ -68,8 +68,8 @@ TEST_F(TimeControlTest, TheTwentyFourHourClockShowsAndReadsItsOwnTimes) {
     struct Case {
         int hour, minute;
         const char* text;
-    } shown[] = {{0, 0, "00:00"}, {0, 5, "00:05"}, {9, 5, "09:05"}, {12, 0, "12:00"}, {12, 30, "12:30"},
-                 {21, 5, "21:05"}, {23, 59, "23:59"}};
+    } shown[] = {{0, 0, "00:00"},   {0, 5, "00:05"},   {9, 5, "09:05"},  {12, 0, "12:00"},
+                 {12, 30, "12:30"}, {21, 5, "21:05"}, {23, 59, "23:59"}};
     for (const Case& c : shown) {
         control->SetTime(c.hour, c.minute);
         EXPECT_EQ(box->text(), c.text);
@@ -77,7 +77,8 @@ TEST_F(TimeControlTest, TheTwentyFourHourClockShowsAndReadsItsOwnTimes) {
         control->GetTime(&hour, &minute);
         EXPECT_EQ(hour * 60 + minute, c.hour * 60 + c.minute) << c.text << " reads back";
     }
-    const Case typed[] = {{12, 30, "12:30"}, {0, 30, "12:30 AM"}, {21, 5, "9:05 pm"}, {7, 0, "7:00"}};
+    const Case typed[] = {
+        {12, 30, "12:30"}, {0, 30, "12:30 AM"}, {21, 5, "9:05 pm"}, {7, 0, "7:00"}};
     for (const Case& c : typed) {
         box->setText(c.text);
         int32_t hour = -9, minute = -9;

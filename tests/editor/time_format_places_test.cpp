@@ -47,7 +47,8 @@ const struct {
 class Home {
 public:
     explicit Home(int timeFormat) {
-        for (const auto& r : kReminders) file.Add(Reminder(FREQ_DAILY, r.message, r.hour, r.minute));
+        for (const auto& r : kReminders)
+            file.Add(Reminder(FREQ_DAILY, r.message, r.hour, r.minute));
         QFile ini(file.FilePath("Tocsinet.ini"));
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[GENERAL]\nTimeFormat=%1\n").arg(timeFormat).toUtf8());
@@ -120,12 +121,14 @@ QStringList InTheReminderDialog(Home& home) {
 
 QStringList OnTheAlertWindows(Home& home) {
     test_support::AudioCapture capture;  // their beeps go nowhere
-    Tocsinet_DeskBarView view(QRect(QPoint(0, 0), QPoint(16, 16)),
-                              QFileInfo(QString::fromStdString(home.file.Path())).absolutePath().toUtf8().constData());
+    Tocsinet_DeskBarView view(
+        QRect(QPoint(0, 0), QPoint(16, 16)),
+        QFileInfo(QString::fromStdString(home.file.Path())).absolutePath().toUtf8().constData());
     QStringList lines;
     for (const auto& r : kReminders) {
         struct tm now = {};  // Tue Mar 7, 2000 (TZ=UTC), at the reminder's time
-        now.tm_year = 100, now.tm_mon = 2, now.tm_mday = 7, now.tm_hour = r.hour, now.tm_min = r.minute;
+        now.tm_year = 100, now.tm_mon = 2, now.tm_mday = 7, now.tm_hour = r.hour,
+        now.tm_min = r.minute;
         now.tm_isdst = -1;
         mktime(&now);
         view.CheckReminders(&now);
@@ -153,8 +156,9 @@ QStringList OnThePrintout(Home& home) {
 }
 
 QStringList ListedByTheTool(Home& home) {
-    return LinesNaming(pdf_page::Run(QStringLiteral(TOCSINET_BINARY_DIR "/tocsinet-db"),
-                                     {QStringLiteral("list"), QString::fromStdString(home.file.Path())}));
+    return LinesNaming(
+        pdf_page::Run(QStringLiteral(TOCSINET_BINARY_DIR "/tocsinet-db"),
+                      {QStringLiteral("list"), QString::fromStdString(home.file.Path())}));
 }
 
 // The times in lines, one a line: "h:mm AM", "hh:mm PM" or "hh:mm".
@@ -187,8 +191,10 @@ TEST_F(TimeFormatPlacesTest, EveryPlaceShowsTheClockTheSettingAsksFor) {
         for (const int format : {12, 24}) {
             Home home(format);
             const QStringList lines = c.shown(home);
-            EXPECT_EQ(TimesIn(lines).join(", ").toStdString(), (format == 24 ? c.at24 : c.at12).join(", ").toStdString())
-                << c.place << " at TimeFormat=" << format << ": " << lines.join(" / ").toStdString();
+            EXPECT_EQ(TimesIn(lines).join(", ").toStdString(),
+                      (format == 24 ? c.at24 : c.at12).join(", ").toStdString())
+                << c.place << " at TimeFormat=" << format << ": "
+                << lines.join(" / ").toStdString();
         }
     }
 }

@@ -88,10 +88,11 @@ TEST_F(AlertTest, EscapePressesTheDefaultButton) {
 TEST_F(AlertTest, ReturnPressesTheFocusedButton) {
     for (int focused : {0, 1}) {
         Seen seen;
-        int result = RunAlert("Delete 3 reminders?", {"Yes", "No"}, &seen, [focused](QMessageBox* box) {
+        auto press = [focused](QMessageBox* box) {
             box->buttons().at(focused)->setFocus();
             QTest::keyClick(box->buttons().at(focused), Qt::Key_Return);
-        });
+        };
+        int result = RunAlert("Delete 3 reminders?", {"Yes", "No"}, &seen, press);
         EXPECT_EQ(result, focused) << "focus on " << focused;
     }
 }
