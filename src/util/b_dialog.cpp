@@ -57,11 +57,12 @@ BDialog::BDialog(const QRect& frame, const char* title, uint16_t flags)
         OkButton->setDefault(true);
         // While another button has the focus, Enter presses that one: Ok then stops
         // looking like the default, so the focus shows on every button.
-        connect(qApp, &QApplication::focusChanged, this,
-                [this, ok = QPointer<QPushButton>(OkButton)](QWidget*, QWidget* now) {
-                    if (ok && now && now->window() == this)
-                        ok->setDefault(!qobject_cast<QPushButton*>(now) || now == ok);
-                });
+        FocusWatch = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget*, QWidget* now) {
+                                 if (!now || now->window() != this) return;
+                                 OkButton->setDefault(!qobject_cast<QPushButton*>(now) ||
+                                                      now == OkButton);
+                             });
         PostOnClick(OkButton, platform::Message(DIALOG_OK));
         OkOrigin = OkButton->pos();
     }
@@ -76,6 +77,7 @@ BDialog::BDialog(const QRect& frame, const char* title, uint16_t flags)
 }
 
 BDialog::~BDialog() {
+    disconnect(FocusWatch);  // the buttons' destruction moves the focus too
     *Result = DIALOG_CANCEL;
     if (ModalLoop) ModalLoop->quit();
 }

@@ -73,6 +73,7 @@ private:
     uint16_t ButtonFlags = 0;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
+    QMetaObject::Connection FocusWatch;  // Ok looks the default while no other button has the focus
     QSize BuiltSize;      // window size when the buttons were placed
     QPoint OkOrigin;      // button positions at that size
     QPoint CancelOrigin;
