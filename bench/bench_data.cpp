@@ -44,7 +44,8 @@ std::string Prepare(BenchData& data) {
         return "could not make the store files";
     {
         DATABASE db(data.storeHalfDeleted.c_str());
-        if (StoreDeleteHalf(db) != BENCH_RECORDS / 2) return "could not make the half-deleted store file";
+        if (StoreDeleteHalf(db) != BENCH_RECORDS / 2)
+            return "could not make the half-deleted store file";
     }
 
     data.sqlite = data.Scratch("reminders.sqlite");
@@ -53,13 +54,16 @@ std::string Prepare(BenchData& data) {
         !CopyBenchFile(data.sqlite, data.sqliteHalfDeleted))
         return "could not make the SQLite files";
     SqliteFile half(data.sqliteHalfDeleted.c_str(), false);
-    if (SqliteDeleteHalf(half) != BENCH_RECORDS / 2) return "could not make the half-deleted SQLite file";
+    if (SqliteDeleteHalf(half) != BENCH_RECORDS / 2)
+        return "could not make the half-deleted SQLite file";
     return "";
 }
 
 }  // namespace
 
-std::string BenchData::Scratch(const char* name) const { return (fs::path(directory) / name).string(); }
+std::string BenchData::Scratch(const char* name) const {
+    return (fs::path(directory) / name).string();
+}
 
 const BenchData& GetBenchData() {
     static const BenchData data = [] {

@@ -197,8 +197,8 @@ void StoreCompressHalf(benchmark::State& state) {
 void SqliteVacuumHalf(benchmark::State& state) {
     if (const BenchData* data = Data(state))
         RepeatOnCopy(
-            state, data->sqliteHalfDeleted, [](const std::string& p) { return OpenSqlite(p, true); },
-            0, SqliteVacuum);
+            state, data->sqliteHalfDeleted,
+            [](const std::string& p) { return OpenSqlite(p, true); }, 0, SqliteVacuum);
 }
 
 #define TOCSINET_BENCH(function, name) \

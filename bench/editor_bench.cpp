@@ -21,11 +21,11 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "db/database.h"
@@ -108,7 +108,8 @@ EditorTimes TimeEditor(const std::string& path) {
     editor->OnReminderDelete();
     t.deleteAll = Ms(timer);
     answer.stop();
-    if (list->CountItems() != 0) std::fprintf(stderr, "delete-all left %d rows\n", list->CountItems());
+    if (list->CountItems() != 0)
+        std::fprintf(stderr, "delete-all left %d rows\n", list->CountItems());
     Close(editor);
     return t;
 }
@@ -123,7 +124,9 @@ SqliteTimes TimeSqlite(const std::vector<REMINDER_DATA>& rows, const std::string
     sqlite3* db = nullptr;
     unlink(path.c_str());
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE reminders(Frequency INT, Message TEXT, Date INT, Time INT, RepeatDay INT, LastDayDone INT)",
+    sqlite3_exec(db,
+                 "CREATE TABLE reminders(Frequency INT, Message TEXT, Date INT, Time INT, "
+                 "RepeatDay INT, LastDayDone INT)",
                  nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
@@ -246,21 +249,27 @@ int main(int argc, char** argv) {
         CreateReminderFile(path.c_str(), rows.data(), counts[k]);
         if (k == 0) {
             const auto [first, last] = Memory(path);
-            std::printf("memory, 10,000 reminders: %ld KB after 1 open/close, %ld KB after 20 (%+ld KB, %s)\n",
-                        first, last, last - first, last - first <= 1024 ? "ok" : "OVER");
+            std::printf(
+                "memory, 10,000 reminders: %ld KB after 1 open/close, %ld KB after 20 (%+ld KB, "
+                "%s)\n",
+                first, last, last - first, last - first <= 1024 ? "ok" : "OVER");
             DATABASE database(path.c_str());
             const std::string pdf = path + ".pdf";
             const PrintFigures print = TimePrint(&database, pdf);
             unlink(pdf.c_str());
-            std::printf("print, 10,000 reminders: %.1f ms, %d pages, %lld bytes of PDF (%.0f bytes a page)\n",
-                        print.ms, print.pages, print.bytes, print.pages > 0 ? double(print.bytes) / print.pages : 0.0);
+            std::printf(
+                "print, 10,000 reminders: %.1f ms, %d pages, %lld bytes of PDF (%.0f bytes a "
+                "page)\n",
+                print.ms, print.pages, print.bytes,
+                print.pages > 0 ? double(print.bytes) / print.pages : 0.0);
         }
         unlink(path.c_str());
         sqlite[k] = TimeSqlite(rows, path + ".sqlite");
     }
-    std::printf("\nEditor actions, milliseconds (target: < 100 ms at 10,000, < 1 s at 100,000)\n\n");
-    std::printf("%-11s %10s %10s %8s %10s %10s %8s %8s\n", "action", "10k", "SQLite", "ratio", "100k",
-                "SQLite", "ratio", "growth");
+    std::printf(
+        "\nEditor actions, milliseconds (target: < 100 ms at 10,000, < 1 s at 100,000)\n\n");
+    std::printf("%-11s %10s %10s %8s %10s %10s %8s %8s\n", "action", "10k", "SQLite", "ratio",
+                "100k", "SQLite", "ratio", "growth");
     const struct {
         const char* name;
         double EditorTimes::*mine;

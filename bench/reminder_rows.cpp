@@ -17,9 +17,9 @@ uint64_t Mix(uint64_t x) {
 
 // At most 8 bytes each, so the first word always fits the shortest message.
 const char* const WORDS[] = {
-    "call",  "Bob",    "about", "the",    "Invoice", "water", "plants", "Meeting",
-    "at",    "DENTIST", "buy",   "milk",   "pay",     "rent",  "Café",   "Größe",
-    "back",  "up",     "disks", "Review", "notes",   "Zürich", "train",  "LUNCH",
+    "call", "Bob",     "about", "the",    "Invoice", "water",  "plants", "Meeting",
+    "at",   "DENTIST", "buy",   "milk",   "pay",     "rent",   "Café",   "Größe",
+    "back", "up",      "disks", "Review", "notes",   "Zürich", "train",  "LUNCH",
 };
 constexpr int WORD_COUNT = sizeof(WORDS) / sizeof(WORDS[0]);
 
@@ -66,7 +66,8 @@ std::vector<REMINDER_DATA> MakeReminders(long count) {
 
 long ReminderChecksum(const REMINDER_DATA& data) {
     return data.Frequency + data.Day + data.Month + data.Year + data.Second + data.Minute +
-           data.Hour + data.RepeatDay + data.LastDayDone + static_cast<unsigned char>(data.Message[0]) +
+           data.Hour + data.RepeatDay + data.LastDayDone +
+           static_cast<unsigned char>(data.Message[0]) +
            static_cast<unsigned char>(data.Message[1]);
 }
 

@@ -78,8 +78,9 @@ long SqliteInsertAll(const char* path, const REMINDER_DATA* rows, long count) {
 }
 
 long SqliteWalk(SqliteFile& file, long* checksum) {
-    Statement select(file.Handle(),
-                     "SELECT Frequency, Message, Date, Time, RepeatDay, LastDayDone FROM reminders");
+    Statement select(
+        file.Handle(),
+        "SELECT Frequency, Message, Date, Time, RepeatDay, LastDayDone FROM reminders");
     sqlite3_stmt* s = select.get();
     if (!s) return -1;
     long rows = 0, sum = 0;

@@ -39,4 +39,6 @@ long StoreDeleteHalf(DATABASE& db) {
     return deleted;
 }
 
-long StoreCompress(DATABASE& db) { return db.Compress(0) == 0 ? db.GetNumberOfActiveRecords() : -1; }
+long StoreCompress(DATABASE& db) {
+    return db.Compress(0) == 0 ? db.GetNumberOfActiveRecords() : -1;
+}

@@ -27,10 +27,12 @@ void RequireRoundTrip(const REMINDER_DATA& reminder) {
     Require(event != nullptr, "an imported reminder has no calendar form");
     std::vector<CalendarItem> again;
     std::string error;
-    Require(ReadCalendarText(CalendarText({event}), &again, &error), "an exported reminder does not read");
+    Require(ReadCalendarText(CalendarText({event}), &again, &error),
+            "an exported reminder does not read");
     icalcomponent_free(event);
-    Require(again.size() == 1 && again[0].mapped && SameReminderContent(again[0].reminder, reminder),
-            "an imported reminder does not read back as itself");
+    Require(
+        again.size() == 1 && again[0].mapped && SameReminderContent(again[0].reminder, reminder),
+        "an imported reminder does not read back as itself");
 }
 
 }  // namespace
@@ -41,16 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     (void)zoned;
     std::vector<CalendarItem> items;
     std::string error;
-    if (!ReadCalendarText(std::string(reinterpret_cast<const char*>(bytes), size), &items, &error)) return 0;
+    if (!ReadCalendarText(std::string(reinterpret_cast<const char*>(bytes), size), &items, &error))
+        return 0;
 
     std::remove(path.c_str());
     DATABASE db;
-    Require(CreateRemindersDatabase(&db, path.c_str(), nullptr) == 0, "cannot create the reminders file");
+    Require(CreateRemindersDatabase(&db, path.c_str(), nullptr) == 0,
+            "cannot create the reminders file");
     long skipped = 0;
-    long imported = AppendCalendarItems(&db, items, [&](const CalendarItem&, const std::string&) { ++skipped; });
+    long imported = AppendCalendarItems(
+        &db, items, [&](const CalendarItem&, const std::string&) { ++skipped; });
     Require(imported >= 0, "the import failed on a good file");
-    Require(db.GetNumberOfActiveRecords() == imported, "the import added another number than it reported");
-    Require(static_cast<size_t>(imported + skipped) == items.size(), "an item was neither imported nor skipped");
+    Require(db.GetNumberOfActiveRecords() == imported,
+            "the import added another number than it reported");
+    Require(static_cast<size_t>(imported + skipped) == items.size(),
+            "an item was neither imported nor skipped");
     for (const CalendarItem& item : items) {
         if (item.mapped) RequireRoundTrip(item.reminder);
     }

@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const long before = db.GetNumberOfActiveRecords();
     const long loaded = db.Load(text.c_str(), delimiters.c_str());
     const long present = db.GetNumberOfActiveRecords();
-    if (loaded >= 0) Require(present == before + loaded, "Load reported another count than it added");
-    else Require(present == before, "a failed Load appended records");
+    if (loaded >= 0)
+        Require(present == before + loaded, "Load reported another count than it added");
+    else
+        Require(present == before, "a failed Load appended records");
 
     const std::string delimiter(1, delimiters[0]);
     Require(db.Export(exported.c_str(), 1, delimiter.c_str()) == present,

@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const size_t piece = size_t(bytes[0]) + 1;
     QByteArray buffer;
     for (size_t at = 1; at < size; at += piece) {
-        buffer.append(reinterpret_cast<const char*>(bytes + at), qsizetype(std::min(piece, size - at)));
+        buffer.append(reinterpret_cast<const char*>(bytes + at),
+                      qsizetype(std::min(piece, size - at)));
         if (!TakeAll(&buffer)) return 0;  // the host ends such a connection
     }
     return 0;

@@ -33,11 +33,19 @@ bool FindColumn(DATABASE& db, const char* name, COLUMN_ENTRY* column) {
 int Order(const COLUMN_ENTRY& column, const char* a, const char* b) {
     auto number = [&](const char* p) -> int32_t {
         switch (column.Type) {
-        case DB_CHAR: return static_cast<int8_t>(*p);
-        case DB_SHORT: { int16_t v; memcpy(&v, p, sizeof v); return v; }
-        case DB_LONG:
-        case DB_DATE: { int32_t v; memcpy(&v, p, sizeof v); return v; }
-        default: return 0;
+            case DB_CHAR: return static_cast<int8_t>(*p);
+            case DB_SHORT: {
+                int16_t v;
+                memcpy(&v, p, sizeof v);
+                return v;
+            }
+            case DB_LONG:
+            case DB_DATE: {
+                int32_t v;
+                memcpy(&v, p, sizeof v);
+                return v;
+            }
+            default: return 0;
         }
     };
     if (column.Type == DB_STRING) {

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool Write(const fs::path& path, const std::string& bytes) {
-    return WriteFuzzFile(path.string(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return WriteFuzzFile(path.string(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                         bytes.size());
 }
 
 bool DatabaseSeeds(const fs::path& dir) {
@@ -101,8 +102,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* harness : {"open_walk", "query", "load"}) fs::create_directories(root / harness);
-    if (!DatabaseSeeds(root / "open_walk") || !QuerySeeds(root / "query") || !LoadSeeds(root / "load")) {
+    for (const char* harness : {"open_walk", "query", "load"})
+        fs::create_directories(root / harness);
+    if (!DatabaseSeeds(root / "open_walk") || !QuerySeeds(root / "query") ||
+        !LoadSeeds(root / "load")) {
         std::fprintf(stderr, "%s: a seed could not be written\n", argv[0]);
         return 1;
     }

@@ -36,8 +36,8 @@ void AlertCenter::Show(const REMINDER_DATA& reminder, const char* dateLine, ALER
     ALERT_STYLE style = ReadAlertStyle(IniPath.c_str());
     std::shared_ptr<platform::SoundStopper> sound = StartAlertSound(IniPath.c_str());
     auto window = [=] {
-        return new ReminderWindow(PRODUCT_NAME, reminder.Message, line.c_str(), IniPath.c_str(), kind,
-                                  onSnooze, sound);
+        return new ReminderWindow(PRODUCT_NAME, reminder.Message, line.c_str(), IniPath.c_str(),
+                                  kind, onSnooze, sound);
     };
     if (style == ALERT_STYLE_WINDOW) {
         window();
@@ -45,7 +45,8 @@ void AlertCenter::Show(const REMINDER_DATA& reminder, const char* dateLine, ALER
     }
     int minutes = ValidSnoozeMinutes(
         INI_FILE(IniPath.c_str()).ReadInt("GENERAL", "SnoozeMinutes", DEFAULT_SNOOZE_MINUTES));
-    auto* notification = new AlertNotification(reminder.Message, dateLine, kind, minutes, sound, onSnooze);
+    auto* notification =
+        new AlertNotification(reminder.Message, dateLine, kind, minutes, sound, onSnooze);
     if (style == ALERT_STYLE_NOTIFICATION) {
         // With no notification server, the window carries the alert.
         connect(notification, &AlertNotification::NoServer, this, window);

@@ -1,7 +1,8 @@
 // AlertCenter: what the tray host does with reminders that fire. It shows each one's alert
 // as "AlertStyle" in [GENERAL] asks: its window ("window", the default), a desktop
 // notification ("notification"; the window when there is no notification server), or
-// both, which then leave together; one sound plays for it. It keeps the user's snoozes in the snooze file beside the reminders file
+// both, which then leave together; one sound plays for it. It keeps the user's snoozes in the
+// snooze file beside the reminders file
 // ("Tocsinet.snooze"), bringing each back, marked "snoozed", when it is due, also after
 // the program was ended and started again.
 #pragma once

@@ -14,11 +14,13 @@ const QString kDismiss = QStringLiteral("dismiss");
 }  // namespace
 
 AlertNotification::AlertNotification(const char* message, const char* dateLine, ALERT_KIND kind,
-                                     int snoozeMinutes, std::shared_ptr<platform::SoundStopper> sound,
+                                     int snoozeMinutes,
+                                     std::shared_ptr<platform::SoundStopper> sound,
                                      SnoozeHandler onSnooze)
     : Sound(std::move(sound)), OnSnooze(std::move(onSnooze)), SnoozeMinutes(snoozeMinutes) {
     platform::DesktopNotifications& server = platform::DesktopNotifications::Instance();
-    connect(&server, &platform::DesktopNotifications::ActionInvoked, this, &AlertNotification::OnAction);
+    connect(&server, &platform::DesktopNotifications::ActionInvoked, this,
+            &AlertNotification::OnAction);
     connect(&server, &platform::DesktopNotifications::Closed, this, &AlertNotification::OnClosed);
 
     platform::Notification n;
@@ -52,8 +54,10 @@ void AlertNotification::Withdraw() {
 
 void AlertNotification::OnAction(uint id, const QString& key) {
     if (id != Id || Id == 0) return;
-    if (key == kSnooze && OnSnooze) OnSnooze(SnoozeMinutes);
-    else if (key != kDismiss) return;
+    if (key == kSnooze && OnSnooze)
+        OnSnooze(SnoozeMinutes);
+    else if (key != kDismiss)
+        return;
     // A resident notification stays after an action: this one is over.
     platform::DesktopNotifications::Instance().Close(Id);
     emit DealtWith();

@@ -2,7 +2,8 @@
 
 #include "sync/sync_settings.h"
 
-CalendarSyncTimer::CalendarSyncTimer(const QString& tool, const QString& databasePath, const QString& iniPath)
+CalendarSyncTimer::CalendarSyncTimer(const QString& tool, const QString& databasePath,
+                                     const QString& iniPath)
     : tool_(tool), databasePath_(databasePath), iniPath_(iniPath) {
     connect(&period_, &QTimer::timeout, this, [this] {
         ReadSettings();
@@ -51,8 +52,10 @@ void CalendarSyncTimer::OnFinished(int exitCode, QProcess::ExitStatus exitStatus
         status_.clear();
     } else {
         // The tool's last line says why: "tocsinet-db: sync failed: ...".
-        QStringList lines = QString::fromUtf8(process_.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-        QString reason = lines.isEmpty() ? QStringLiteral("sync failed: %1 did not run").arg(tool_) : lines.last();
+        QStringList lines =
+            QString::fromUtf8(process_.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        QString reason = lines.isEmpty() ? QStringLiteral("sync failed: %1 did not run").arg(tool_)
+                                         : lines.last();
         reason.remove(QStringLiteral("tocsinet-db: "));
         status_ = reason.left(200);
     }

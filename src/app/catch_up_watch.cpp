@@ -45,7 +45,8 @@ long CatchUpWatch::CatchUp(DATABASE* reminders, time_t clock, const MissedCallba
     time_t today = StartOfDay(clock);
     bool newDay = Started && Last >= 0 && Last < today;
     if (!start && !late && !newDay) return 0;
-    int days = ValidCatchUpDays(INI_FILE(IniPath.c_str()).ReadInt("GENERAL", "CatchUpDays", DEFAULT_CATCH_UP_DAYS));
+    int days = ValidCatchUpDays(
+        INI_FILE(IniPath.c_str()).ReadInt("GENERAL", "CatchUpDays", DEFAULT_CATCH_UP_DAYS));
     if (days == 0) return 0;
     time_t from = clock - days * kSecondsPerDay;
     if (Last > from) from = Last;

@@ -41,9 +41,9 @@ private:
 
     const std::string CheckFile;
     const std::string IniPath;
-    const int Grace;           // two check periods, in seconds
-    bool Started = false;      // a check has run since the start
-    time_t Last = -1;          // the last completed check, -1 unknown
-    time_t Recorded = -1;      // what the file holds
-    time_t Expected = -1;      // when the next check was due, -1 none
+    const int Grace;       // two check periods, in seconds
+    bool Started = false;  // a check has run since the start
+    time_t Last = -1;      // the last completed check, -1 unknown
+    time_t Recorded = -1;  // what the file holds
+    time_t Expected = -1;  // when the next check was due, -1 none
 };

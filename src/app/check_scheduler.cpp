@@ -71,7 +71,8 @@ void CheckScheduler::RunCheck() {
     // replaced meanwhile was changed by another program too (an add during the check):
     // that change still counts as new.
     const FileStamp after = GetFileStamp(databasePath_.c_str());
-    const bool inPlace = after.Device == before.Device && after.Inode == before.Inode && after.Size == before.Size;
+    const bool inPlace =
+        after.Device == before.Device && after.Inode == before.Inode && after.Size == before.Size;
     seen_ = inPlace ? after : before;
     Plan(next, now);
 }

@@ -64,11 +64,11 @@ private:
     const int longestWait_;
     const CheckFunc check_;
     const std::string databasePath_;
-    FileStamp seen_;                   // the file as the last check found it
+    FileStamp seen_;  // the file as the last check found it
     std::unique_ptr<platform::WakeTimer> timer_;
     std::unique_ptr<platform::FileWatch> fileWatch_;
     std::unique_ptr<platform::ResumeWatch> resumeWatch_;
-    QTimer soon_;                      // the check after the present event
+    QTimer soon_;  // the check after the present event
     time_t planned_ = -1;
     long checks_ = 0;
 };

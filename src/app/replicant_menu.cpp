@@ -58,17 +58,10 @@ std::vector<platform::MenuEntry> Tocsinet_DeskBarView::MenuEntries() const {
 
 void Tocsinet_DeskBarView::MenuEntryChosen(const platform::Message& message) {
     switch (message.what) {
-    case MSG_MENU_EDIT:
-        OnEdit();
-        break;
-    case MSG_MENU_ABOUT:
-        OnAbout();
-        break;
-    case MSG_MENU_EXIT:
-        OnExit();
-        break;
-    default:
-        break;
+        case MSG_MENU_EDIT: OnEdit(); break;
+        case MSG_MENU_ABOUT: OnAbout(); break;
+        case MSG_MENU_EXIT: OnExit(); break;
+        default: break;
     }
 }
 
@@ -126,8 +119,9 @@ void Tocsinet_DeskBarView::OnExit() {
     // only then is the item removed.
     for (QDialog* panel : editor->findChildren<QDialog*>()) panel->reject();
     for (BDialog* dialog : editor->findChildren<BDialog*>()) dialog->EndDialog(DIALOG_CANCEL);
-    connect(editor, &QObject::destroyed, this,
-            [] { platform::Deskbar().RemoveItem(QString::fromLatin1(PRODUCT_NAME)); },
-            Qt::QueuedConnection);
+    connect(
+        editor, &QObject::destroyed, this,
+        [] { platform::Deskbar().RemoveItem(QString::fromLatin1(PRODUCT_NAME)); },
+        Qt::QueuedConnection);
     editor->PostMessage(platform::Message(platform::B_QUIT_REQUESTED));
 }

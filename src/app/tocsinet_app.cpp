@@ -39,7 +39,8 @@ TocsinetApp::TocsinetApp(int& argc, char** argv, const char* homeDir) : QApplica
             added = platform::Deskbar().AddItem(view, &DeskbarItemId) == 0;
         }
         if (!added) {
-            std::snprintf(text, sizeof text, "Error: Unable to add %s to the Deskbar!", PRODUCT_NAME);
+            std::snprintf(text, sizeof text, "Error: Unable to add %s to the Deskbar!",
+                          PRODUCT_NAME);
             MessageBox(text);
         }
     }
@@ -50,12 +51,15 @@ void TocsinetApp::StartAtLogin() {
     // A reminder program that does not run reminds nobody. A copy run from its build
     // tree leaves the user's login alone.
     char executable[HOME_PATH_SIZE];
-    if (!IsInstalledCopy() || IsAutostartOn() || FindExecutable(executable, sizeof executable) != 0 ||
-        SetAutostart(true, executable) != 0) {
+    if (!IsInstalledCopy() || IsAutostartOn() ||
+        FindExecutable(executable, sizeof executable) != 0 || SetAutostart(true, executable) != 0) {
         return;
     }
-    MessageBox("Tocsinet will now start whenever you log in. You can turn this off in the "
-               "editor's Options.");
+    MessageBox(
+        "Tocsinet will now start whenever you log in. You can turn this off in the "
+        "editor's Options.");
 }
 
-bool TocsinetApp::IsRunning() { return platform::Deskbar().HasItem(QString::fromLatin1(PRODUCT_NAME)); }
+bool TocsinetApp::IsRunning() {
+    return platform::Deskbar().HasItem(QString::fromLatin1(PRODUCT_NAME));
+}

@@ -128,7 +128,8 @@ void Tocsinet_DeskBarView::StartCalendarSync() {
     char dir[HOME_PATH_SIZE];
     if (!*DatabasePath || FindExecutableDir(dir, sizeof dir) != 0) return;
     QString tool = QString::fromUtf8(dir) + QStringLiteral("/tocsinet-db");
-    Sync = std::make_unique<CalendarSyncTimer>(tool, QString::fromUtf8(DatabasePath), QString::fromUtf8(IniPath));
+    Sync = std::make_unique<CalendarSyncTimer>(tool, QString::fromUtf8(DatabasePath),
+                                               QString::fromUtf8(IniPath));
     connect(Sync.get(), &CalendarSyncTimer::Finished, this, [this] { DrawNow(); });
     Sync->SetPause([this] { return EditorActive() != nullptr; });
     Sync->Start();
@@ -201,10 +202,11 @@ long Tocsinet_DeskBarView::CheckReminders(const struct tm* now, EarliestOccasion
         if (!ReadOnlyReported) {
             ReadOnlyReported = true;
             char text[HOME_PATH_SIZE + 160];
-            std::snprintf(text, sizeof text,
-                          "%s cannot mark reminders as fired: %s is read-only. No reminder fires until it "
-                          "can be written again.",
-                          PRODUCT_NAME, DatabasePath);
+            std::snprintf(
+                text, sizeof text,
+                "%s cannot mark reminders as fired: %s is read-only. No reminder fires until it "
+                "can be written again.",
+                PRODUCT_NAME, DatabasePath);
             MessageBox(text);
         }
         return -1;
@@ -246,4 +248,3 @@ void Tocsinet_DeskBarView::FollowDatabaseFile() {
     delete Database;
     Database = new DATABASE(DatabasePath);
 }
-

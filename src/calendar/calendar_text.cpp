@@ -17,7 +17,8 @@ char* NextLine(char* out, size_t size, void* data) {
     TextSource* source = static_cast<TextSource*>(data);
     if (source->next >= source->end || size < 2) return nullptr;
     const char* stop = std::min(source->end, source->next + (size - 1));
-    const char* newline = static_cast<const char*>(std::memchr(source->next, '\n', stop - source->next));
+    const char* newline =
+        static_cast<const char*>(std::memchr(source->next, '\n', stop - source->next));
     if (newline) stop = newline + 1;
     size_t length = static_cast<size_t>(stop - source->next);
     std::memcpy(out, source->next, length);
@@ -46,7 +47,8 @@ void AddItems(icalcomponent* root, std::vector<CalendarItem>* items) {
     for (icalcomponent* child = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); child;
          child = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT)) {
         icalcomponent_kind childKind = icalcomponent_isa(child);
-        if (childKind == ICAL_VEVENT_COMPONENT || childKind == ICAL_VTODO_COMPONENT) AddItem(child, items);
+        if (childKind == ICAL_VEVENT_COMPONENT || childKind == ICAL_VTODO_COMPONENT)
+            AddItem(child, items);
     }
 }
 
@@ -68,7 +70,8 @@ std::string CalendarText(const std::vector<icalcomponent*>& items) {
     icalcomponent* calendar = icalcomponent_new_vcalendar();
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Tocsinet//Tocsinet 1.0//EN"));
-    for (icalcomponent* item : items) icalcomponent_add_component(calendar, icalcomponent_new_clone(item));
+    for (icalcomponent* item : items)
+        icalcomponent_add_component(calendar, icalcomponent_new_clone(item));
     char* text = icalcomponent_as_ical_string_r(calendar);
     std::string result = text ? text : "";
     icalmemory_free_buffer(text);
@@ -76,7 +79,8 @@ std::string CalendarText(const std::vector<icalcomponent*>& items) {
     return result;
 }
 
-bool ReadCalendarText(const std::string& text, std::vector<CalendarItem>* items, std::string* error) {
+bool ReadCalendarText(const std::string& text, std::vector<CalendarItem>* items,
+                      std::string* error) {
     InitCalendarLibrary();
     items->clear();
     if (text.find('\0') != std::string::npos) {

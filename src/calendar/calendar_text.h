@@ -14,9 +14,9 @@
 struct CalendarItem {
     std::string uid;
     std::string summary;
-    time_t changed = 0;       // ItemChangeTime
-    bool mapped = false;      // reminder holds the item; else reason says why it is skipped
-    bool cut = false;         // the summary was cut to fit the message field
+    time_t changed = 0;   // ItemChangeTime
+    bool mapped = false;  // reminder holds the item; else reason says why it is skipped
+    bool cut = false;     // the summary was cut to fit the message field
     REMINDER_DATA reminder{};
     std::string reason;
 };
@@ -26,7 +26,8 @@ std::string CalendarText(const std::vector<icalcomponent*>& items);
 
 // Reads every VEVENT and VTODO of text (one VCALENDAR, several, or bare items) into items,
 // in order. False with error when text holds no iCalendar data at all.
-bool ReadCalendarText(const std::string& text, std::vector<CalendarItem>* items, std::string* error);
+bool ReadCalendarText(const std::string& text, std::vector<CalendarItem>* items,
+                      std::string* error);
 
 // "item UID "SUMMARY"" or "item "SUMMARY"" for messages about it.
 std::string DescribeItem(const CalendarItem& item);

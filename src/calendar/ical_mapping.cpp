@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "util/civil_date.h"
 #include "reminders/reminder_message.h"
+#include "util/civil_date.h"
 #include "util/date_helpers.h"
 
 namespace {
@@ -33,7 +33,8 @@ void SetRule(icalcomponent* event, icalrecurrencetype_frequency frequency,
 }
 
 bool ValidTime(const REMINDER_DATA& reminder) {
-    return reminder.Hour >= 0 && reminder.Hour <= 23 && reminder.Minute >= 0 && reminder.Minute <= 59;
+    return reminder.Hour >= 0 && reminder.Hour <= 23 && reminder.Minute >= 0 &&
+           reminder.Minute <= 59;
 }
 
 }  // namespace
@@ -62,24 +63,23 @@ icalcomponent* ReminderToEvent(const REMINDER_DATA& reminder, const std::string&
                 *reason = "its day of the month is not 1 to 31";
                 return nullptr;
             }
-            start = FirstDayFrom(from, [&](long d) { return DayOfMonthOfDays(d) == reminder.RepeatDay; });
+            start = FirstDayFrom(from,
+                                 [&](long d) { return DayOfMonthOfDays(d) == reminder.RepeatDay; });
             break;
         case FREQ_WEEKLY:
             if (reminder.RepeatDay < 0 || reminder.RepeatDay > 6) {
                 *reason = "its day of the week is not Sunday to Saturday";
                 return nullptr;
             }
-            start = FirstDayFrom(from, [&](long d) { return WeekdayOfDays(d) == reminder.RepeatDay; });
+            start =
+                FirstDayFrom(from, [&](long d) { return WeekdayOfDays(d) == reminder.RepeatDay; });
             break;
-        case FREQ_DAILY:
-            start = from;
-            break;
+        case FREQ_DAILY: start = from; break;
         case FREQ_WEEKDAYS:
-            start = FirstDayFrom(from, [](long d) { return WeekdayOfDays(d) >= 1 && WeekdayOfDays(d) <= 5; });
+            start = FirstDayFrom(
+                from, [](long d) { return WeekdayOfDays(d) >= 1 && WeekdayOfDays(d) <= 5; });
             break;
-        default:
-            *reason = "its frequency is unknown";
-            return nullptr;
+        default: *reason = "its frequency is unknown"; return nullptr;
     }
 
     char message[REMINDER_MESSAGE_SIZE];
@@ -100,18 +100,10 @@ icalcomponent* ReminderToEvent(const REMINDER_DATA& reminder, const std::string&
     icalcomponent_add_property(event, icalproperty_new_dtstart(dtstart));
     icalcomponent_add_property(event, icalproperty_new_summary(message));
     switch (reminder.Frequency) {
-        case FREQ_MONTHLY:
-            SetRule(event, ICAL_MONTHLY_RECURRENCE, {}, reminder.RepeatDay);
-            break;
-        case FREQ_WEEKLY:
-            SetRule(event, ICAL_WEEKLY_RECURRENCE, {reminder.RepeatDay}, 0);
-            break;
-        case FREQ_DAILY:
-            SetRule(event, ICAL_DAILY_RECURRENCE, {}, 0);
-            break;
-        case FREQ_WEEKDAYS:
-            SetRule(event, ICAL_WEEKLY_RECURRENCE, {1, 2, 3, 4, 5}, 0);
-            break;
+        case FREQ_MONTHLY: SetRule(event, ICAL_MONTHLY_RECURRENCE, {}, reminder.RepeatDay); break;
+        case FREQ_WEEKLY: SetRule(event, ICAL_WEEKLY_RECURRENCE, {reminder.RepeatDay}, 0); break;
+        case FREQ_DAILY: SetRule(event, ICAL_DAILY_RECURRENCE, {}, 0); break;
+        case FREQ_WEEKDAYS: SetRule(event, ICAL_WEEKLY_RECURRENCE, {1, 2, 3, 4, 5}, 0); break;
     }
 
     icalcomponent* alarm = icalcomponent_new_valarm();

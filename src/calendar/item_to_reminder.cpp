@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "util/civil_date.h"
 #include "calendar/ical_mapping.h"
 #include "reminders/reminder_message.h"
+#include "util/civil_date.h"
 #include "util/date_helpers.h"
 
 namespace {
@@ -63,7 +63,8 @@ bool StartOf(icalcomponent* item, LocalStart* start, std::string* reason) {
     }
     if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time) || time.year < 1 ||
         time.year > 9999 || CheckDate(time.year, time.month, time.day) != 0 || time.hour < 0 ||
-        time.hour > 23 || time.minute < 0 || time.minute > 59 || time.second < 0 || time.second > 60) {
+        time.hour > 23 || time.minute < 0 || time.minute > 59 || time.second < 0 ||
+        time.second > 60) {
         *reason = "its start time is not valid";
         return false;
     }
@@ -98,8 +99,8 @@ bool StartOf(icalcomponent* item, LocalStart* start, std::string* reason) {
 }
 
 // Sets the frequency fields of reminder from the item's one RRULE.
-bool MapRule(const struct icalrecurrencetype& rule, const LocalStart& start, REMINDER_DATA* reminder,
-             std::string* reason) {
+bool MapRule(const struct icalrecurrencetype& rule, const LocalStart& start,
+             REMINDER_DATA* reminder, std::string* reason) {
     if (rule.interval > 1) {
         *reason = "its rule has INTERVAL=" + std::to_string(rule.interval);
         return false;
@@ -136,7 +137,8 @@ bool MapRule(const struct icalrecurrencetype& rule, const LocalStart& start, REM
                 return false;
             }
             if (days == 0) {
-                days = rule.freq == ICAL_DAILY_RECURRENCE ? kEveryDay : 1u << WeekdayOfDays(start.days);
+                days = rule.freq == ICAL_DAILY_RECURRENCE ? kEveryDay
+                                                          : 1u << WeekdayOfDays(start.days);
             } else if (start.shift != 0 && days != kEveryDay) {
                 *reason = moved;
                 return false;
@@ -288,5 +290,6 @@ time_t ItemChangeTime(icalcomponent* item) {
         if (property) time = icalproperty_get_dtstamp(property);
     }
     if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time)) return 0;
-    return icaltime_as_timet_with_zone(time, time.zone ? time.zone : icaltimezone_get_utc_timezone());
+    return icaltime_as_timet_with_zone(time,
+                                       time.zone ? time.zone : icaltimezone_get_utc_timezone());
 }

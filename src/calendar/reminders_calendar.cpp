@@ -41,7 +41,8 @@ size_t RemindersCalendarText(const std::vector<StoredReminder>& reminders,
     std::vector<icalcomponent*> events;
     for (size_t i = 0; i < reminders.size(); ++i) {
         std::string reason;
-        icalcomponent* event = ReminderToEvent(reminders[i].reminder, uids[i], today, stamp, &reason);
+        icalcomponent* event =
+            ReminderToEvent(reminders[i].reminder, uids[i], today, stamp, &reason);
         if (event) {
             events.push_back(event);
         } else {
@@ -64,7 +65,8 @@ long AppendCalendarItems(DATABASE* database, const std::vector<CalendarItem>& it
             continue;
         }
         bool known = false;
-        for (const StoredReminder& stored : present) known = known || SameReminderContent(stored.reminder, item.reminder);
+        for (const StoredReminder& stored : present)
+            known = known || SameReminderContent(stored.reminder, item.reminder);
         if (known) {
             onSkipped(item, "the same reminder is already in the file");
             continue;

@@ -26,7 +26,8 @@ bool ReadPresentReminders(DATABASE* database, std::vector<StoredReminder>* remin
 std::vector<std::string> ContentUids(const std::vector<StoredReminder>& reminders);
 
 // Called for a reminder that has no calendar form, with the reason.
-using SkippedReminder = std::function<void(const StoredReminder& reminder, const std::string& reason)>;
+using SkippedReminder =
+    std::function<void(const StoredReminder& reminder, const std::string& reason)>;
 
 // The calendar text of reminders (uids[i] the UID of reminders[i]), recurring starts on
 // or after today, stamped at stamp. Returns the number of items written.

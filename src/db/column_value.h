@@ -21,13 +21,15 @@
 template <typename T>
 T LoadColumnValue(const unsigned char* data, const COLUMN_ENTRY& column) {
     T value{};
-    std::memcpy(&value, data + column.Offset, std::min<size_t>(sizeof value, size_t(column.Length)));
+    std::memcpy(&value, data + column.Offset,
+                std::min<size_t>(sizeof value, size_t(column.Length)));
     return value;
 }
 
 template <typename T>
 void StoreColumnValue(unsigned char* data, const COLUMN_ENTRY& column, const T& value) {
-    std::memcpy(data + column.Offset, &value, std::min<size_t>(sizeof value, size_t(column.Length)));
+    std::memcpy(data + column.Offset, &value,
+                std::min<size_t>(sizeof value, size_t(column.Length)));
 }
 
 // Sets a DB_STRING column to text, the rest of the field NUL. A text longer than

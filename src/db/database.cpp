@@ -126,9 +126,7 @@ DATABASE::DATABASE(const char* path) {
     if (path != nullptr) Open(path);
 }
 
-DATABASE::~DATABASE() {
-    CloseDatabase();
-}
+DATABASE::~DATABASE() { CloseDatabase(); }
 
 int DATABASE::SetError(int code) {
     LastError = code;

@@ -68,8 +68,7 @@ int DATABASE::GetFormattedDateString(const dbDATE* date, char* out, int format) 
         case 3:
             return std::snprintf(out, DATE_TIME_TEXT_SIZE, "%02d-%02d-%d", date->Month, date->Day,
                                  date->Year);
-        default:
-            return 0;  // unknown format: out is left as it was
+        default: return 0;  // unknown format: out is left as it was
     }
 }
 

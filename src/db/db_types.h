@@ -9,7 +9,15 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file format is lit
 // Longest path a DATABASE accepts, terminating NUL included; longer paths are refused.
 constexpr int DB_MAX_PATH = 4096;
 
-enum { DB_STRING = 0, DB_CHAR = 1, DB_SHORT = 2, DB_LONG = 3, DB_FLOAT = 4, DB_DATE = 5, DB_TIME = 6 };
+enum {
+    DB_STRING = 0,
+    DB_CHAR = 1,
+    DB_SHORT = 2,
+    DB_LONG = 3,
+    DB_FLOAT = 4,
+    DB_DATE = 5,
+    DB_TIME = 6
+};
 enum { RECORD_ACTIVE = 0, RECORD_DELETED = 1, RECORD_LOCKED = 2 };
 enum { QUERY_NEW = 0, QUERY_AND = 1, QUERY_OR = 2 };
 

@@ -176,10 +176,9 @@ const FILE_OPS* current = &SystemFileOps;
 
 }  // namespace
 
-const FILE_OPS SystemFileOps = {CreateUniqueFile, OwnFile,    WriteParts,   SyncFile,
-                                CloseFile,        RenameFile, LinkUnique,   RemoveFile,
-                                SyncDirectory,    LockFile,   DataSyncFile, OpenFile,
-                                MapFile};
+const FILE_OPS SystemFileOps = {CreateUniqueFile, OwnFile,    WriteParts, SyncFile,      CloseFile,
+                                RenameFile,       LinkUnique, RemoveFile, SyncDirectory, LockFile,
+                                DataSyncFile,     OpenFile,   MapFile};
 
 const FILE_OPS& GetFileOps() { return *current; }
 

@@ -44,9 +44,9 @@ QLabel* AddStringView(QWidget* parent, const QRect& frame, const char* text,
 
 }  // namespace
 
-AboutBox::AboutBox(float x, float y, const char* title, const char* product,
-                   const char* version, const char* company, const char* copyright,
-                   const char* webAddress, const unsigned char* icon)
+AboutBox::AboutBox(float x, float y, const char* title, const char* product, const char* version,
+                   const char* company, const char* copyright, const char* webAddress,
+                   const unsigned char* icon)
     : platform::Window(Frame(x, y, x + kWidth, y + 10), QString::fromUtf8(title)) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -86,8 +86,9 @@ AboutBox::AboutBox(float x, float y, const char* title, const char* product,
 
     if (icon) {
         const QRect B = rect();
-        new ImageView(QRect(QPoint(B.right() - 42, B.top() + 10), QPoint(B.right() - 10, B.top() + 42)),
-                      icon, kIconSize, kIconSize, top);
+        new ImageView(
+            QRect(QPoint(B.right() - 42, B.top() + 10), QPoint(B.right() - 10, B.top() + 42)), icon,
+            kIconSize, kIconSize, top);
     }
     show();
 }

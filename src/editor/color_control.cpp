@@ -13,9 +13,9 @@
 namespace {
 
 constexpr int kCells = 32;
-constexpr int kFrame = 2;    // the sunken frame around each ramp
-constexpr int kGap = 2;      // between two rows
-constexpr int kBoxGap = 6;   // between a ramp and its box
+constexpr int kFrame = 2;   // the sunken frame around each ramp
+constexpr int kGap = 2;     // between two rows
+constexpr int kBoxGap = 6;  // between a ramp and its box
 const char* const kComponentNames[3] = {"Red", "Green", "Blue"};
 
 QColor CellColor(int component, int cell) {
@@ -45,8 +45,7 @@ ColorControl::ColorControl(QWidget* parent, const QPoint& leftTop, int cellSize,
     const int rampWidth = kCells * CellSize + 2 * kFrame;
     for (int i = 0; i < 3; i++)
         Boxes[i]->setGeometry(rampWidth + kBoxGap, i * (RowHeight + kGap), boxWidth, RowHeight);
-    setGeometry(leftTop.x(), leftTop.y(), rampWidth + kBoxGap + boxWidth,
-                3 * RowHeight + 2 * kGap);
+    setGeometry(leftTop.x(), leftTop.y(), rampWidth + kBoxGap + boxWidth, 3 * RowHeight + 2 * kGap);
 }
 
 uint32_t ColorControl::Value() const {
@@ -85,8 +84,8 @@ void ColorControl::paintEvent(QPaintEvent*) {
         ThreeDRectangle(painter, ramp, 1);
         const QRect cells = ramp.adjusted(kFrame, kFrame, -kFrame, -kFrame);
         for (int cell = 0; cell < kCells; cell++)
-            painter.fillRect(cells.left() + cell * CellSize, cells.top(), CellSize,
-                             cells.height(), CellColor(i, cell));
+            painter.fillRect(cells.left() + cell * CellSize, cells.top(), CellSize, cells.height(),
+                             CellColor(i, cell));
         // The marker: a white bar with black edges at the component's value.
         const int x = cells.left() + Boxes[i]->value() * (cells.width() - 1) / 255;
         painter.fillRect(QRect(x - 1, cells.top(), 3, cells.height()), Qt::black);

@@ -72,7 +72,7 @@ void DateControl::PopUpCalendar() {
         SetDate(date.month(), date.day(), date.year());
         calendar->close();
     };
-    connect(calendar, &QCalendarWidget::clicked, this, pick);  // a click
+    connect(calendar, &QCalendarWidget::clicked, this, pick);    // a click
     connect(calendar, &QCalendarWidget::activated, this, pick);  // Return
 
     calendar->move(mapToGlobal(QPoint(MonthBox->x(), height())));

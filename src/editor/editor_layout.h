@@ -13,4 +13,5 @@ class ColumnListView;
 // leave the window as it was built.
 void RestoreEditorLayout(const char* iniPath, QWidget* window, platform::ColumnListView* list);
 // Writes the window's frame, column widths and sort into the settings file.
-void SaveEditorLayout(const char* iniPath, const QWidget* window, const platform::ColumnListView* list);
+void SaveEditorLayout(const char* iniPath, const QWidget* window,
+                      const platform::ColumnListView* list);

@@ -67,18 +67,18 @@ OptionsDialog::OptionsDialog(float x, float y, const char* iniPath, DATABASE* da
     ColorControl->SetValue(color);
     const QRect C = ColorControl->geometry();
 
-    Swatch = new ColorView(TopView, QRect(QPoint(C.right() + 10, C.top() + 10),
-                                          QPoint(C.right() + 40, C.top() + 40)),
-                           color);
+    Swatch = new ColorView(
+        TopView, QRect(QPoint(C.right() + 10, C.top() + 10), QPoint(C.right() + 40, C.top() + 40)),
+        color);
 
     SoundFileText = new platform::TextControl(
         QRect(QPoint(C.left(), C.bottom() + 30), QPoint(C.right(), C.bottom() + 30 + fh)),
         QStringLiteral("Sound file"), QString::fromStdString(soundFile), TopView);
     SoundFileText->SetDivider(metrics.horizontalAdvance(QStringLiteral("Sound file___")));
 
-    QPushButton* browse = AddButton(TopView, "Browse", C.right() + 2, C.bottom() + 28,
-                                    metrics.horizontalAdvance(QStringLiteral("__Browse__")),
-                                    fh + 1);
+    QPushButton* browse =
+        AddButton(TopView, "Browse", C.right() + 2, C.bottom() + 28,
+                  metrics.horizontalAdvance(QStringLiteral("__Browse__")), fh + 1);
     PostOnClick(browse, platform::Message(MSG_OPTIONS_BROWSE));
 
     const QRect T = SoundFileText->geometry();
@@ -94,7 +94,8 @@ OptionsDialog::OptionsDialog(float x, float y, const char* iniPath, DATABASE* da
     QPalette warning = MissingSound->palette();
     warning.setColor(QPalette::WindowText, ToQColor(red));
     MissingSound->setPalette(warning);
-    connect(SoundFileText->TextView(), &QLineEdit::textChanged, this, &OptionsDialog::CheckSoundFile);
+    connect(SoundFileText->TextView(), &QLineEdit::textChanged, this,
+            &OptionsDialog::CheckSoundFile);
     CheckSoundFile();
 
     // Below the rest; the dialog grows to hold it, Ok and Cancel staying at its foot.
@@ -120,27 +121,19 @@ int32_t OptionsDialog::OnOK() {
     if (StartAtLogin->isChecked() != IsAutostartOn() &&
         (FindExecutable(executable, sizeof executable) != 0 ||
          SetAutostart(StartAtLogin->isChecked(), executable) != 0)) {
-        MessageBox(("The autostart entry " + AutostartEntryPath() + " could not be changed.").c_str());
+        MessageBox(
+            ("The autostart entry " + AutostartEntryPath() + " could not be changed.").c_str());
     }
     return 1;
 }
 
 int32_t OptionsDialog::HandleMessage(platform::Message& message) {
     switch (message.what) {
-        case MSG_OPTIONS_COLOR:
-            DisplayColor();
-            return 1;
-        case MSG_OPTIONS_BROWSE:
-            BrowseForSoundFile();
-            return 1;
-        case MSG_OPTIONS_INCR_YEARS:
-            IncrementYears();
-            return 1;
-        case platform::B_REFS_RECEIVED:
-            SaveSoundFile(message);
-            return 1;
-        default:
-            return 0;
+        case MSG_OPTIONS_COLOR: DisplayColor(); return 1;
+        case MSG_OPTIONS_BROWSE: BrowseForSoundFile(); return 1;
+        case MSG_OPTIONS_INCR_YEARS: IncrementYears(); return 1;
+        case platform::B_REFS_RECEIVED: SaveSoundFile(message); return 1;
+        default: return 0;
     }
 }
 

@@ -152,8 +152,7 @@ void ReminderDialog::Fill() {
             chosen = EveryWeekdayRadio;
             what = MSG_FREQ_WEEKDAYS;
             break;
-        default:
-            break;
+        default: break;
     }
     if (chosen) {
         chosen->setChecked(true);

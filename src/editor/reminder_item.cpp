@@ -33,8 +33,8 @@ int CompareUpperAscii(const char* a, const char* b) {
 
 }  // namespace
 
-ReminderItem::ReminderItem(const platform::Bitmap* icon, int32_t recordNumber,
-                           const char* message, const char* frequency, const char* time)
+ReminderItem::ReminderItem(const platform::Bitmap* icon, int32_t recordNumber, const char* message,
+                           const char* frequency, const char* time)
     : CLVListItem(kMinRowHeight),
       RecordNumber(recordNumber),
       Icon(icon),

@@ -69,8 +69,8 @@ struct tm LocalNow() {
 
 }  // namespace
 
-ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
-                                       const char* iniPath, const char* helpPath)
+ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database, const char* iniPath,
+                                       const char* helpPath)
     : platform::Window(QRect(QPoint(0, 0), QPoint(420, 200)), QString::fromUtf8(title)),
       Database(database) {
     // Resizable and closable, but without a zoom (maximise) button.
@@ -82,8 +82,8 @@ ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
     TimeFormat = ReadTimeFormat(IniPath);
 
     const QPointF center = GetScreenCenter();
-    setGeometry(QRect(QPoint(static_cast<int>(center.x()) - 210, static_cast<int>(center.y()) - 100),
-                      size()));
+    setGeometry(QRect(
+        QPoint(static_cast<int>(center.x()) - 210, static_cast<int>(center.y()) - 100), size()));
     setMinimumSize(400, 175);
     setMaximumSize(800, 600);
     UseOwnColors(this, gray);
@@ -132,7 +132,8 @@ ReminderListWindow::ReminderListWindow(const char* title, DATABASE* database,
                        List->horizontalScrollBar()->sizeHint().height() + 2 * List->frameWidth();
     if (height() < wanted) {
         const int tall = std::min(wanted, maximumHeight());
-        setGeometry(QRect(QPoint(x(), static_cast<int>(center.y()) - tall / 2), QSize(width(), tall)));
+        setGeometry(
+            QRect(QPoint(x(), static_cast<int>(center.y()) - tall / 2), QSize(width(), tall)));
     }
     RestoreEditorLayout(IniPath, this, List);
     LayOut();
@@ -169,13 +170,11 @@ void ReminderListWindow::resizeEvent(QResizeEvent* event) {
 void ReminderListWindow::LayOut() {
     List->setGeometry(0, 0, width(), height() - kButtonStrip);
     for (int i = 0; i < kButtonCount; ++i)
-        Buttons[i]->setGeometry(QRect(QPoint(kButtonLeft + i * kButtonStep, height() - kButtonAbove),
-                                      kButtonSize));
+        Buttons[i]->setGeometry(
+            QRect(QPoint(kButtonLeft + i * kButtonStep, height() - kButtonAbove), kButtonSize));
 }
 
-bool ReminderListWindow::HoldsReminders() {
-    return Database && HoldsReminderRecords(Database);
-}
+bool ReminderListWindow::HoldsReminders() { return Database && HoldsReminderRecords(Database); }
 
 bool ReminderListWindow::CanChange() {
     if (HoldsReminders() && !Database->IsReadOnly()) return true;
@@ -267,8 +266,9 @@ void ReminderListWindow::OnReminderEdit() {
     // From the file as it is now, not the read cache: another program may have changed it.
     if (!HoldsReminders() || Database->UnBufferedRead(number, &record) != 1) {
         // The file changed behind the list (the record is gone): show what it holds now.
-        MessageBox("This reminder is no longer in the reminders file. The list now shows "
-                   "the reminders the file holds.");
+        MessageBox(
+            "This reminder is no longer in the reminders file. The list now shows "
+            "the reminders the file holds.");
         RebuildList();
         return;
     }
@@ -321,9 +321,10 @@ void ReminderListWindow::OnReminderDelete() {
 }
 
 void ReminderListWindow::ReportStoreFailure() {
-    const char* reason = !HoldsReminders()     ? "it is missing or holds no reminders"
-                         : Database->IsReadOnly() ? FindErrorMessage(DB_ERROR_READ_ONLY)
-                                                  : FindErrorMessage(Database->GetLastError(nullptr));
+    const char* reason = !HoldsReminders() ? "it is missing or holds no reminders"
+                         : Database->IsReadOnly()
+                             ? FindErrorMessage(DB_ERROR_READ_ONLY)
+                             : FindErrorMessage(Database->GetLastError(nullptr));
     ShowStoreFailure(reason);
     RebuildList();
 }

@@ -6,13 +6,13 @@
 
 #include <QLineEdit>
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <strings.h>
 
 namespace {
 
@@ -55,7 +55,8 @@ TimeControl::TimeControl(float x, float y, const char* label, QWidget* parent) :
 int TimeControl::SetTime(int32_t hour, int32_t minute) {
     char text[16];
     if (Format == TIME_FORMAT_24) {
-        std::snprintf(text, sizeof text, "%.2d:%.2d", static_cast<int>(hour), static_cast<int>(minute));
+        std::snprintf(text, sizeof text, "%.2d:%.2d", static_cast<int>(hour),
+                      static_cast<int>(minute));
         TimeBox->setText(text);
         return 0;
     }

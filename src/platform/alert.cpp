@@ -36,8 +36,9 @@ void PlaceBeside(QMessageBox& box, const QWidget* window) {
             break;
         }
     }
-    box.move(std::clamp(chosen.x(), room.left(), std::max(room.left(), room.right() - size.width())),
-             std::clamp(chosen.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    box.move(
+        std::clamp(chosen.x(), room.left(), std::max(room.left(), room.right() - size.width())),
+        std::clamp(chosen.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
 }
 
 }  // namespace
@@ -45,7 +46,8 @@ void PlaceBeside(QMessageBox& box, const QWidget* window) {
 int Alert(const QString& text, const QStringList& buttons, const QString& title) {
     QMessageBox box(QMessageBox::Information, title, text);
     std::vector<QPushButton*> added;
-    for (const QString& label : buttons) added.push_back(box.addButton(label, QMessageBox::AcceptRole));
+    for (const QString& label : buttons)
+        added.push_back(box.addButton(label, QMessageBox::AcceptRole));
     if (!added.empty()) {
         box.setDefaultButton(added.back());
         box.setEscapeButton(added.back());

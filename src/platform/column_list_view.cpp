@@ -96,7 +96,8 @@ public:
         for (const QModelIndex& index : before) held.push_back(items[index.row()]);
         std::stable_sort(items.begin(), items.end(), less);
         // Each row's new place, found in one pass over the rows.
-        for (size_t row = 0; row < items.size(); ++row) items[row]->rowHint_ = static_cast<int>(row);
+        for (size_t row = 0; row < items.size(); ++row)
+            items[row]->rowHint_ = static_cast<int>(row);
         QModelIndexList after;
         after.reserve(before.size());
         for (int i = 0; i < before.size(); ++i)
@@ -157,7 +158,8 @@ protected:
             return;
         }
         const int left = sectionViewportPosition(logicalIndex(first));
-        const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+        const int right =
+            sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
         painter->save();
         painter->setClipRect(rect, Qt::IntersectClip);
         QHeaderView::paintSection(painter, QRect(left, rect.top(), right - left, rect.height()),
@@ -243,7 +245,8 @@ void ColumnListView::AddColumn(const CLVColumn& column) {
     head->resizeSection(number, added.width);
     if (added.flags & kColumnNotResizable) head->setSectionResizeMode(number, QHeaderView::Fixed);
     if (added.flags & (kColumnNotMovable | kColumnLockAtBeginning))
-        fixedPositions_[number] = (added.flags & kColumnLockAtBeginning) ? 0 : head->visualIndex(number);
+        fixedPositions_[number] =
+            (added.flags & kColumnLockAtBeginning) ? 0 : head->visualIndex(number);
 }
 
 void ColumnListView::SortByColumn(int column, bool addKey) {
@@ -282,9 +285,9 @@ void ColumnListView::ShowSortIndicator() {
         return;
     }
     header()->setSortIndicatorShown(true);
-    header()->setSortIndicator(sortKeys_.front().column,
-                               sortKeys_.front().descending ? Qt::DescendingOrder
-                                                            : Qt::AscendingOrder);
+    header()->setSortIndicator(sortKeys_.front().column, sortKeys_.front().descending
+                                                             ? Qt::DescendingOrder
+                                                             : Qt::AscendingOrder);
 }
 
 void ColumnListView::OnSectionClicked(int column) {
@@ -459,8 +462,9 @@ void ColumnListView::drawRow(QPainter* painter, const QStyleOptionViewItem& opti
     const int width = viewport()->width() - right;
     if (width <= 0) return;
     painter->save();
-    model_->ItemAt(index.row())->DrawItemColumn(
-        *painter, QRect(right, option.rect.top(), width, option.rect.height()), -1, true);
+    model_->ItemAt(index.row())
+        ->DrawItemColumn(*painter, QRect(right, option.rect.top(), width, option.rect.height()), -1,
+                         true);
     painter->restore();
 }
 

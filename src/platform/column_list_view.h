@@ -25,11 +25,11 @@ class ColumnListModel;
 class ColumnListView;
 
 // Column flags.
-constexpr uint32_t kColumnSortable = 0x1;        // a header click makes it the sort key
-constexpr uint32_t kColumnNotMovable = 0x2;      // keeps its place among the columns
-constexpr uint32_t kColumnNotResizable = 0x4;    // keeps its width
-constexpr uint32_t kColumnLockAtBeginning = 0x8; // no column can be moved in front of it
-constexpr uint32_t kColumnMergeWithRight = 0x40; // shares the next column's header cell
+constexpr uint32_t kColumnSortable = 0x1;         // a header click makes it the sort key
+constexpr uint32_t kColumnNotMovable = 0x2;       // keeps its place among the columns
+constexpr uint32_t kColumnNotResizable = 0x4;     // keeps its width
+constexpr uint32_t kColumnLockAtBeginning = 0x8;  // no column can be moved in front of it
+constexpr uint32_t kColumnMergeWithRight = 0x40;  // shares the next column's header cell
 
 struct CLVColumn {
     QString title;

@@ -70,7 +70,8 @@ private:
     QPixmap Made(int size) {
         size = std::max(size, 1);
         auto found = made_.find(size);
-        if (found == made_.end()) found = made_.insert(size, QPixmap::fromImage(CrispImage(picture_, size)));
+        if (found == made_.end())
+            found = made_.insert(size, QPixmap::fromImage(CrispImage(picture_, size)));
         QPixmap pixmap = *found;
         pixmap.setDevicePixelRatio(1.0);
         return pixmap;

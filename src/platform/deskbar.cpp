@@ -20,9 +20,9 @@
 namespace platform {
 namespace {
 
-constexpr int kAnswerMs = 3000;          // HasItem
-constexpr int kHandOverMs = 15000;       // AddItem: the host's start and the view's rebuilding
-constexpr int kRemoveMs = 60000;         // RemoveItem: the view's destructor may take a while
+constexpr int kAnswerMs = 3000;     // HasItem
+constexpr int kHandOverMs = 15000;  // AddItem: the host's start and the view's rebuilding
+constexpr int kRemoveMs = 60000;    // RemoveItem: the view's destructor may take a while
 
 QString& Scope() {
     static QString scope;
@@ -106,7 +106,8 @@ QString DeskbarChannelPath(const QString& name) {
 bool Deskbar::HasItem(const QString& name) const {
     if (DeskbarHost* host = HostInThisProcess(name)) return host->HasItem();
     Message reply;
-    int called = CallChannel(DeskbarChannelPath(name), Request(kDeskbarHasItem, name), &reply, kAnswerMs);
+    int called =
+        CallChannel(DeskbarChannelPath(name), Request(kDeskbarHasItem, name), &reply, kAnswerMs);
     // A host that holds the channel but does not answer in time is still there.
     return called < 0 || (called == 1 && Result(reply, 0) == 1);
 }
@@ -129,7 +130,8 @@ int Deskbar::AddItem(const DeskbarReplicant* view, int32_t* id) {
     WaitUntilListening(ready, kHandOverMs);
     close(ready);
     Message reply;
-    int called = CallChannel(path, request, &reply, int(qMax<qint64>(1, kHandOverMs - clock.elapsed())));
+    int called =
+        CallChannel(path, request, &reply, int(qMax<qint64>(1, kHandOverMs - clock.elapsed())));
     if (called != 1 || Result(reply, -1) != 0) return -1;
     if (id) reply.FindInt32(kDeskbarIdField, id);
     return 0;
@@ -138,7 +140,8 @@ int Deskbar::AddItem(const DeskbarReplicant* view, int32_t* id) {
 int Deskbar::RemoveItem(const QString& name) {
     if (DeskbarHost* host = HostInThisProcess(name)) return host->RequestRemove();
     Message reply;
-    int called = CallChannel(DeskbarChannelPath(name), Request(kDeskbarRemoveItem, name), &reply, kRemoveMs);
+    int called =
+        CallChannel(DeskbarChannelPath(name), Request(kDeskbarRemoveItem, name), &reply, kRemoveMs);
     return called == 1 ? Result(reply, -1) : -1;
 }
 

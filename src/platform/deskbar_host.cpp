@@ -25,25 +25,21 @@
 namespace platform {
 namespace {
 
-constexpr int kWaitForItemMs = 10000;    // a host that is handed no item in time ends
-constexpr int kRequestTimeoutMs = 10000; // a connection must bring its request in time
+constexpr int kWaitForItemMs = 10000;     // a host that is handed no item in time ends
+constexpr int kRequestTimeoutMs = 10000;  // a connection must bring its request in time
 constexpr int kReplyFlushMs = 2000;
 constexpr int kItemId = 1;
 constexpr int kFallbackMargin = 4;
-constexpr int kDecoratedWidth = 200;     // the fallback window on Wayland, which decorates it
+constexpr int kDecoratedWidth = 200;  // the fallback window on Wayland, which decorates it
 
 DeskbarHost* currentHost = nullptr;
 
 Qt::MouseButtons ButtonsOf(QSystemTrayIcon::ActivationReason why) {
     switch (why) {
-    case QSystemTrayIcon::Context:
-        return Qt::RightButton;
-    case QSystemTrayIcon::Trigger:
-        return Qt::LeftButton;
-    case QSystemTrayIcon::MiddleClick:
-        return Qt::MiddleButton;
-    default:
-        return Qt::NoButton;
+        case QSystemTrayIcon::Context: return Qt::RightButton;
+        case QSystemTrayIcon::Trigger: return Qt::LeftButton;
+        case QSystemTrayIcon::MiddleClick: return Qt::MiddleButton;
+        default: return Qt::NoButton;
     }
 }
 
@@ -119,28 +115,24 @@ void DeskbarHost::Handle(QLocalSocket* socket, const Message& request) {
     request.FindString(kDeskbarNameField, &name);
     bool ours = name == name_;
     switch (request.what) {
-    case kDeskbarHasItem:
-        Reply(socket, ours && item_ ? 1 : 0);
-        break;
-    case kDeskbarAddItem: {
-        QString encoded;
-        Message archive;
-        bool valid = ours && request.FindString(kDeskbarArchiveField, &encoded) &&
-                     archive.Unflatten(QByteArray::fromBase64(encoded.toLatin1()));
-        int result = valid ? AddItem(archive) : -1;
-        Reply(socket, result, result == 0 ? kItemId : 0);
-        break;
-    }
-    case kDeskbarRemoveItem:
-        if (ours && !remover_ && RequestRemove() == 0) {
-            remover_ = socket;  // answered once the view is gone
-        } else {
-            Reply(socket, -1);
+        case kDeskbarHasItem: Reply(socket, ours && item_ ? 1 : 0); break;
+        case kDeskbarAddItem: {
+            QString encoded;
+            Message archive;
+            bool valid = ours && request.FindString(kDeskbarArchiveField, &encoded) &&
+                         archive.Unflatten(QByteArray::fromBase64(encoded.toLatin1()));
+            int result = valid ? AddItem(archive) : -1;
+            Reply(socket, result, result == 0 ? kItemId : 0);
+            break;
         }
-        break;
-    default:
-        Reply(socket, -1);
-        break;
+        case kDeskbarRemoveItem:
+            if (ours && !remover_ && RequestRemove() == 0) {
+                remover_ = socket;  // answered once the view is gone
+            } else {
+                Reply(socket, -1);
+            }
+            break;
+        default: Reply(socket, -1); break;
     }
 }
 
@@ -166,10 +158,14 @@ void DeskbarHost::Show() {
         // The tray reports the kind of click, not the buttons held (which may be up again
         // by now): the click is handed on as the button it stands for.
         // Queued, so that a StatusNotifierItem host's call is answered before the menu opens.
-        connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-            Qt::MouseButtons buttons = ButtonsOf(why);
-            if (item_ && buttons != Qt::NoButton) item_->DeliverMouseDown(QCursor::pos(), buttons);
-        }, Qt::QueuedConnection);
+        connect(
+            tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                Qt::MouseButtons buttons = ButtonsOf(why);
+                if (item_ && buttons != Qt::NoButton)
+                    item_->DeliverMouseDown(QCursor::pos(), buttons);
+            },
+            Qt::QueuedConnection);
         // A StatusNotifierItem host draws the menu itself, from the exported one; an
         // XEmbed tray hands the click over and the view opens its own.
         if (StatusNotifierTrayAvailable()) tray_->setContextMenu(BuildMenu());
@@ -185,17 +181,20 @@ void DeskbarHost::Show() {
     const Qt::WindowFlags decorated =
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
     window_ = std::make_unique<QWidget>(
-        nullptr, wayland ? decorated : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        nullptr,
+        wayland ? decorated : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window_->setWindowTitle(name_);
     window_->setWindowIcon(item_->TrayIcon());
     item_->setParent(window_.get());
     // A decorated window needs room for its title and close box: the icon sits centred.
-    const QSize frame = wayland ? QSize(kDecoratedWidth, item_->height() + 2 * kFallbackMargin) : item_->size();
+    const QSize frame =
+        wayland ? QSize(kDecoratedWidth, item_->height() + 2 * kFallbackMargin) : item_->size();
     item_->move((frame.width() - item_->width()) / 2, (frame.height() - item_->height()) / 2);
     window_->setFixedSize(frame);
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !wayland) {
         QRect area = screen->availableGeometry();
-        window_->move(area.right() - kFallbackMargin - item_->width() + 1, area.top() + kFallbackMargin);
+        window_->move(area.right() - kFallbackMargin - item_->width() + 1,
+                      area.top() + kFallbackMargin);
     }
     item_->show();
     window_->show();
@@ -211,9 +210,12 @@ QMenu* DeskbarHost::BuildMenu() {
         // Queued: the tray's call returns before the command, which may wait for the user.
         Message message = entry.message;
         connect(menu_->addAction(entry.label), &QAction::triggered, this, [this, message] {
-            QMetaObject::invokeMethod(this, [this, message] {
-                if (item_) item_->DeliverMenuEntry(message);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, message] {
+                    if (item_) item_->DeliverMenuEntry(message);
+                },
+                Qt::QueuedConnection);
         });
     }
     return menu_.get();
@@ -258,7 +260,8 @@ static void ReportListening(bool listening) {
     int fd = variable.toInt(&number);
     struct stat status;
     // Only a pipe is written to: the variable may name any descriptor.
-    if (!listening || !number || fd < 3 || fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    if (!listening || !number || fd < 3 || fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode))
+        return;
     ssize_t written = write(fd, &kDeskbarListening, 1);
     (void)written;  // a starter that is gone needs no report
     close(fd);

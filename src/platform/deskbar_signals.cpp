@@ -32,8 +32,7 @@ bool QuitOnTerminationSignals(QCoreApplication* app) {
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, app);
     QObject::connect(notifier, &QSocketNotifier::activated, app, [app] {
         char bytes[16];
-        while (read(signalPipe[1], bytes, sizeof bytes) > 0) {
-        }
+        while (read(signalPipe[1], bytes, sizeof bytes) > 0) {}
         app->quit();
     });
     struct sigaction action = {};

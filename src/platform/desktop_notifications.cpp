@@ -29,7 +29,8 @@ QDBusArgument& operator<<(QDBusArgument& argument, const ImageData& data) {
     QImage rgba = data.image.convertToFormat(QImage::Format_RGBA8888);
     argument.beginStructure();
     argument << rgba.width() << rgba.height() << int(rgba.bytesPerLine()) << true << 8 << 4
-             << QByteArray(reinterpret_cast<const char*>(rgba.constBits()), int(rgba.sizeInBytes()));
+             << QByteArray(reinterpret_cast<const char*>(rgba.constBits()),
+                           int(rgba.sizeInBytes()));
     argument.endStructure();
     return argument;
 }
@@ -70,21 +71,24 @@ void DesktopNotifications::Notify(const Notification& n, std::function<void(uint
         hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyCritical));
         hints.insert(QStringLiteral("resident"), true);
     }
-    if (!n.image.isNull()) hints.insert(QStringLiteral("image-data"), QVariant::fromValue(ImageData{n.image}));
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    if (!n.image.isNull())
+        hints.insert(QStringLiteral("image-data"), QVariant::fromValue(ImageData{n.image}));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << n.appName << uint(0) << n.appIcon << n.summary << n.body << n.actions << hints
          << (n.keep ? kNeverExpires : -1);
     ++unanswered_;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, answer](QDBusPendingCallWatcher* w) {
-        QDBusPendingReply<uint> reply = *w;
-        w->deleteLater();
-        const uint id = reply.isValid() ? reply.value() : 0;
-        --unanswered_;
-        if (id != 0) open_.insert(id);
-        answer(id);
-        Answered(id);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, answer](QDBusPendingCallWatcher* w) {
+                QDBusPendingReply<uint> reply = *w;
+                w->deleteLater();
+                const uint id = reply.isValid() ? reply.value() : 0;
+                --unanswered_;
+                if (id != 0) open_.insert(id);
+                answer(id);
+                Answered(id);
+            });
 }
 
 bool DesktopNotifications::IsEarly(uint id) const { return unanswered_ > 0 && !open_.contains(id); }
@@ -102,14 +106,16 @@ void DesktopNotifications::Answered(uint id) {
     }
     if (unanswered_ == 0) early_.clear();  // the rest were other programs' notifications
     for (const EarlySignal& s : now) {
-        if (s.closed) OnClosed(s.id, s.reason);
-        else OnActionInvoked(s.id, s.key);
+        if (s.closed)
+            OnClosed(s.id, s.reason);
+        else
+            OnActionInvoked(s.id, s.key);
     }
 }
 
 void DesktopNotifications::Close(uint id) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                       QStringLiteral("CloseNotification"));
     call << id;
     QDBusConnection::sessionBus().asyncCall(call);
 }

@@ -57,7 +57,7 @@ private:
     // A signal that came before the answer giving its id.
     struct EarlySignal {
         uint id;
-        bool closed;   // NotificationClosed with reason, else ActionInvoked with key
+        bool closed;  // NotificationClosed with reason, else ActionInvoked with key
         uint reason;
         QString key;
     };

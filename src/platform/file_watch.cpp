@@ -4,8 +4,7 @@
 
 namespace platform {
 
-FileWatch::FileWatch(const QString& path)
-    : path_(path), folder_(QFileInfo(path).absolutePath()) {
+FileWatch::FileWatch(const QString& path) : path_(path), folder_(QFileInfo(path).absolutePath()) {
     Follow();
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
         Follow();

@@ -24,8 +24,8 @@ constexpr char kFallbackDir[] = "/.cache/Tocsinet-runtime";
 // True when dir is a directory owned by this user that nobody else may enter.
 bool IsPrivateDir(const QByteArray& dir) {
     struct stat info;
-    return stat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+    return stat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 077) == 0;
 }
 
 // The user's home directory: $HOME, or the password database's entry.

@@ -105,7 +105,8 @@ bool RunToEnd(GstElement* pipeline, SoundStopper* stopper) {
     bool ended = false;
     bool playing = ThePlayers().Add(pipeline);
     bool attached = playing && (!stopper || stopper->Attach(pipeline));
-    if (attached && gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+    if (attached &&
+        gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
         GstBus* bus = gst_element_get_bus(pipeline);
         GstMessage* message = gst_bus_timed_pop_filtered(
             bus, GST_CLOCK_TIME_NONE, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
@@ -163,8 +164,8 @@ bool PlaySoundFile(const char* path, SoundStopper* stopper) {
         if (sink) gst_object_unref(gst_object_ref_sink(sink));
         return false;
     }
-    g_object_set(playbin, "uri", uri, "flags", kPlayAudioOnly, "volume", 1.0, "audio-sink",
-                 sink, nullptr);
+    g_object_set(playbin, "uri", uri, "flags", kPlayAudioOnly, "volume", 1.0, "audio-sink", sink,
+                 nullptr);
     g_free(uri);
     return RunToEnd(playbin, stopper);
 }
@@ -209,7 +210,8 @@ bool StartSoundThread(std::function<void()> body) {
 
 void RingBell() {
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QApplication::beep(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
 void Beep(std::shared_ptr<SoundStopper> stopper) {

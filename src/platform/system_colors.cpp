@@ -13,7 +13,8 @@ QList<QRgb> MakeTable() {
         table[i] = qRgb(level, level, level);
     }
     const int steps[6] = {0, 51, 102, 153, 204, 255};
-    for (int i = 0; i < 216; ++i) table[24 + i] = qRgb(steps[i / 36], steps[i / 6 % 6], steps[i % 6]);
+    for (int i = 0; i < 216; ++i)
+        table[24 + i] = qRgb(steps[i / 36], steps[i / 6 % 6], steps[i % 6]);
     for (int i = 0; i < 15; ++i) {
         // Pale tints around the colour wheel, for light backgrounds.
         QColor tint = QColor::fromHsv(i * 24, 40, 250);

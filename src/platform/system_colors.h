@@ -12,11 +12,11 @@
 namespace platform {
 
 constexpr uint8_t kColorIndexBlack = 0;
-constexpr uint8_t kColorIndexDarkHand = 45;     // clock hands, the active icon's fill
+constexpr uint8_t kColorIndexDarkHand = 45;  // clock hands, the active icon's fill
 constexpr uint8_t kColorIndexGreen = 56;
 constexpr uint8_t kColorIndexBlue = 95;
 constexpr uint8_t kColorIndexRed = 228;
-constexpr uint8_t kColorIndexClockFace = 250;   // light clock face
+constexpr uint8_t kColorIndexClockFace = 250;  // light clock face
 constexpr uint8_t kColorIndexTransparent = 255;
 
 // The 256 colours, index by index, as QImage::setColorTable takes them.

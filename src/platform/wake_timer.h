@@ -41,7 +41,7 @@ private:
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer fallback_;
-    bool armed_ = false;     // a firing is awaited
+    bool armed_ = false;  // a firing is awaited
     time_t moment_ = 0;
 };
 

@@ -66,7 +66,8 @@ void PRINT_TABLE::DrawHeader() {
     for (int32_t i = 0; i < ColumnCount; i++) {
         if (Columns[i].Title[0] == '\0') continue;
         const float left = X + Columns[i].XPos;
-        const std::string title(Columns[i].Title, strnlen(Columns[i].Title, sizeof Columns[i].Title));
+        const std::string title(Columns[i].Title,
+                                strnlen(Columns[i].Title, sizeof Columns[i].Title));
         ::DrawText(*View, PixelRect(left, Y, left + Columns[i].Width, Y + HeaderHeight),
                    title.c_str(), TEXT_HCENTER | TEXT_VCENTER);
     }

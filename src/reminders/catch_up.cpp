@@ -40,12 +40,14 @@ long CatchUpReminders(DATABASE* database, time_t from, time_t until, bool oneTim
     long missed = 0;
     long number = -1;
     std::vector<time_t> occasions;
-    for (void* data = database->QueryGetFirst(&number); data; data = database->QueryGetNext(&number)) {
+    for (void* data = database->QueryGetFirst(&number); data;
+         data = database->QueryGetNext(&number)) {
         REMINDER_DATA reminder;
         std::memcpy(&reminder, data, sizeof reminder);
         if (oneTimeOnly && reminder.Frequency != FREQ_DATE) continue;
         occasions.clear();
-        WalkMissedOccasions(&reminder, from, until, [&](time_t occasion) { occasions.push_back(occasion); });
+        WalkMissedOccasions(&reminder, from, until,
+                            [&](time_t occasion) { occasions.push_back(occasion); });
         if (occasions.empty()) continue;
         database->Update(&reminder);
 

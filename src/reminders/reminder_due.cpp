@@ -24,15 +24,12 @@ bool ReminderDue(REMINDER_DATA* record, const struct tm* now) {
             if (record->RepeatDay != now->tm_wday) return false;
             marker = now->tm_mday;
             break;
-        case FREQ_DAILY:
-            marker = now->tm_mday;
-            break;
+        case FREQ_DAILY: marker = now->tm_mday; break;
         case FREQ_WEEKDAYS:
             if (now->tm_wday < 1 || now->tm_wday > 5) return false;
             marker = now->tm_wday;
             break;
-        default:
-            return false;
+        default: return false;
     }
 
     if (record->LastDayDone == marker) return false;

@@ -151,8 +151,7 @@ LocalMinute OccasionFinder::LocalNext(const REMINDER_DATA& r) const {
                 }
             }
             break;
-        default:
-            return NEVER_LOCAL_MINUTE;
+        default: return NEVER_LOCAL_MINUTE;
     }
 
     if (today) {
@@ -171,8 +170,8 @@ time_t OccasionFinder::ToMoment(LocalMinute minute) const {
     // Usually the offset is the same at from and at the occasion, and no clock change
     // lies just before the occasion (which could have shown this reading earlier).
     const time_t guess = static_cast<time_t>(reading - Offset);
-    if (OffsetAt(guess, Offset) == Offset &&
-        OffsetAt(guess - kLongestFallBack, Offset) == Offset && guess >= FromMoment) {
+    if (OffsetAt(guess, Offset) == Offset && OffsetAt(guess - kLongestFallBack, Offset) == Offset &&
+        guess >= FromMoment) {
         return guess;
     }
 

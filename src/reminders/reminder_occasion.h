@@ -48,13 +48,13 @@ public:
 private:
     time_t FromMoment = 0;
     bool IsValid = false;
-    long Offset = 0;        // seconds east of UTC at from
-    int64_t Today = 0;      // local day number of from (days since 1970-01-01)
-    int Year = 0;           // of from: full year, month 1..12, day of month, weekday 0..6
+    long Offset = 0;    // seconds east of UTC at from
+    int64_t Today = 0;  // local day number of from (days since 1970-01-01)
+    int Year = 0;       // of from: full year, month 1..12, day of month, weekday 0..6
     int Month = 0;
     int Day = 0;
     int Weekday = 0;
-    int MinuteOfDay = 0;    // of from, 0..1439
+    int MinuteOfDay = 0;  // of from, 0..1439
     LocalMinute NowMinute = 0;
 };
 

@@ -48,9 +48,7 @@ int ConvertIntToDay(int day, char* out) { return CopyName(NameAt(kDays, 7, 0, da
 
 int ConvertDayToInt(const char* name) { return IndexOf(kDays, 7, 0, name); }
 
-int ConvertIntToMonth(int month, char* out) {
-    return CopyName(NameAt(months, 12, 1, month), out);
-}
+int ConvertIntToMonth(int month, char* out) { return CopyName(NameAt(months, 12, 1, month), out); }
 
 int ConvertMonthToInt(const char* name) { return IndexOf(months, 12, 1, name); }
 
@@ -74,17 +72,10 @@ void FormatFrequencyString(const REMINDER_DATA* record, char* out) {
             std::snprintf(out, REMINDER_TEXT_SIZE, "Every %d%s", record->RepeatDay,
                           OrdinalSuffix(record->RepeatDay));
             break;
-        case FREQ_WEEKLY:
-            ConvertIntToDayFrequency(record->RepeatDay, out);
-            break;
-        case FREQ_DAILY:
-            std::snprintf(out, REMINDER_TEXT_SIZE, "Everyday");
-            break;
-        case FREQ_WEEKDAYS:
-            std::snprintf(out, REMINDER_TEXT_SIZE, "Weekdays");
-            break;
-        default:
-            break;
+        case FREQ_WEEKLY: ConvertIntToDayFrequency(record->RepeatDay, out); break;
+        case FREQ_DAILY: std::snprintf(out, REMINDER_TEXT_SIZE, "Everyday"); break;
+        case FREQ_WEEKDAYS: std::snprintf(out, REMINDER_TEXT_SIZE, "Weekdays"); break;
+        default: break;
     }
 }
 
@@ -95,7 +86,7 @@ int FormatTimeString(const REMINDER_DATA* record, char* out, int timeFormat) {
     const char* suffix = hour <= 11 ? "AM" : "PM";
     if (hour > 11) hour -= 12;
     if (hour == 0) hour = 12;
-    // The zero flag is void beside the precision; the format is kept as the lists have it.
+        // The zero flag is void beside the precision; the format is kept as the lists have it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat"
     return std::snprintf(out, REMINDER_TEXT_SIZE, "%d:%02.2d %s", hour, record->Minute, suffix);

@@ -29,13 +29,13 @@
 namespace {
 
 constexpr int kWidth = 300;
-constexpr int kHeight = 60;          // the window above the snooze row, for a message that fits
-constexpr int kMessageHeight = 23;   // the message line of a message that fits
-constexpr int kLateHeight = 16;      // the "missed" or "snoozed" line
+constexpr int kHeight = 60;         // the window above the snooze row, for a message that fits
+constexpr int kMessageHeight = 23;  // the message line of a message that fits
+constexpr int kLateHeight = 16;     // the "missed" or "snoozed" line
 constexpr int kButtonRowHeight = 30;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 24;
-constexpr int kCascadeStep = 28;     // each new alert this far down and right of the last
+constexpr int kCascadeStep = 28;  // each new alert this far down and right of the last
 
 // Edges are inclusive: (left, top, right, bottom).
 QRect Frame(int left, int top, int right, int bottom) {
@@ -86,12 +86,9 @@ std::vector<QPointer<ReminderWindow>>& OpenAlerts() {
 
 const char* AlertLateText(ALERT_KIND kind) {
     switch (kind) {
-    case ALERT_MISSED:
-        return "missed";
-    case ALERT_SNOOZED:
-        return "snoozed";
-    default:
-        return nullptr;
+        case ALERT_MISSED: return "missed";
+        case ALERT_SNOOZED: return "snoozed";
+        default: return nullptr;
     }
 }
 
@@ -108,7 +105,8 @@ ReminderWindow::ReminderWindow(const char* title, const char* message, const cha
 
     INI_FILE ini(iniPath);
     rgb_color background = ini.ReadColor("GENERAL", "BackgroundColor", yellow);
-    SnoozeMinutes = ValidSnoozeMinutes(ini.ReadInt("GENERAL", "SnoozeMinutes", DEFAULT_SNOOZE_MINUTES));
+    SnoozeMinutes =
+        ValidSnoozeMinutes(ini.ReadInt("GENERAL", "SnoozeMinutes", DEFAULT_SNOOZE_MINUTES));
 
     auto* top = new QWidget(this);
     // Our own colours on the grey, so that the buttons read the same under any theme.
@@ -179,9 +177,10 @@ ReminderWindow::ReminderWindow(const char* title, const char* message, const cha
 ReminderWindow::~ReminderWindow() {
     if (Sound) Sound->Stop();
     std::vector<QPointer<ReminderWindow>>& alerts = OpenAlerts();
-    alerts.erase(std::remove_if(alerts.begin(), alerts.end(),
-                                [this](const QPointer<ReminderWindow>& w) { return !w || w == this; }),
-                 alerts.end());
+    alerts.erase(
+        std::remove_if(alerts.begin(), alerts.end(),
+                       [this](const QPointer<ReminderWindow>& w) { return !w || w == this; }),
+        alerts.end());
 }
 
 QPoint ReminderWindow::CascadePosition(const QSize& size) {
@@ -207,19 +206,17 @@ void ReminderWindow::Snooze(int choice) {
 
 void ReminderWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Dismiss();
-        return;
-    case Qt::Key_S:
-        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            Snooze(SnoozeMinutes);
-            return;
-        }
-        break;
-    default:
-        break;
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: Dismiss(); return;
+        case Qt::Key_S:
+            if (!(event->modifiers() &
+                  (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                Snooze(SnoozeMinutes);
+                return;
+            }
+            break;
+        default: break;
     }
     platform::Window::keyPressEvent(event);
 }

@@ -10,7 +10,11 @@ static_assert(REMINDERS_RECORD_SIZE == sizeof(REMINDER_DATA) + 1, "status byte +
 const char* const REMINDERS_DESCRIPTION = "Tocsinet reminders";
 
 void GetRemindersColumns(COLUMN_ENTRY columns[REMINDERS_COLUMN_COUNT]) {
-    struct Column { const char* name; int type; int length; };
+    struct Column {
+        const char* name;
+        int type;
+        int length;
+    };
     static const Column kColumns[REMINDERS_COLUMN_COUNT] = {
         {"Frequency", DB_CHAR, 1}, {"Message", DB_STRING, REMINDER_MESSAGE_SIZE},
         {"Date", DB_DATE, 4},      {"Time", DB_TIME, 3},

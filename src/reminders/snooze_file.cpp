@@ -17,9 +17,14 @@ constexpr int SNOOZE_RECORD_SIZE = int(sizeof(SNOOZE_DATA)) + 1;
 
 void GetSnoozeColumns(COLUMN_ENTRY columns[SNOOZE_COLUMN_COUNT]) {
     GetRemindersColumns(columns);
-    struct Column { const char* name; int type; int length; };
-    static const Column kMore[] = {
-        {"DateLine", DB_STRING, REMINDER_TEXT_SIZE}, {"DueDate", DB_DATE, 4}, {"DueTime", DB_TIME, 3}};
+    struct Column {
+        const char* name;
+        int type;
+        int length;
+    };
+    static const Column kMore[] = {{"DateLine", DB_STRING, REMINDER_TEXT_SIZE},
+                                   {"DueDate", DB_DATE, 4},
+                                   {"DueTime", DB_TIME, 3}};
     int offset = int(sizeof(REMINDER_DATA));
     for (int i = REMINDERS_COLUMN_COUNT; i < SNOOZE_COLUMN_COUNT; ++i) {
         const Column& more = kMore[i - REMINDERS_COLUMN_COUNT];
@@ -85,7 +90,8 @@ int AddSnooze(const char* path, const REMINDER_DATA& reminder, const char* dateL
     return file.Append(&snooze) >= 0 ? 0 : -1;
 }
 
-time_t TakeDueSnoozes(const char* path, DATABASE* reminders, time_t now, const SnoozeDueCallback& onDue) {
+time_t TakeDueSnoozes(const char* path, DATABASE* reminders, time_t now,
+                      const SnoozeDueCallback& onDue) {
     DATABASE file;
     if (file.Open(path) != 0 || !HoldsSnoozeRecords(&file)) return -1;
     DATABASE_HEADER header;

@@ -39,7 +39,8 @@ int AddSnooze(const char* path, const REMINDER_DATA& reminder, const char* dateL
 // each whose reminder is still present in reminders; drops the others and those not yet
 // due whose reminder is gone. Returns the earliest due moment of the snoozes left, or -1
 // when none is left (or there is no file). A file that is no snooze file is left alone.
-time_t TakeDueSnoozes(const char* path, DATABASE* reminders, time_t now, const SnoozeDueCallback& onDue);
+time_t TakeDueSnoozes(const char* path, DATABASE* reminders, time_t now,
+                      const SnoozeDueCallback& onDue);
 
 // Whether two reminders are the same one in the same state: every field, the marker
 // included, the messages compared up to their end.

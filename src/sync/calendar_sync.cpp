@@ -1,22 +1,22 @@
 #include "sync/calendar_sync.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <random>
 
 #include "calendar/reminder_content.h"
 #include "db/database.h"
 #include "reminders/reminders_layout.h"
-#include "util/private_files.h"
 #include "sync/run_program.h"
 #include "sync/sync_paths.h"
 #include "sync/sync_plan.h"
 #include "sync/sync_settings.h"
 #include "sync/vdirsyncer_config.h"
+#include "util/private_files.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ public:
         fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ < 0) return false;
         int locked;
-        while ((locked = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-        }
+        while ((locked = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {}
         return locked == 0;
     }
     ~SyncLock() {
@@ -62,7 +61,8 @@ std::string Reason(const std::string& output) {
     return reason.empty() ? "no reason given" : reason.substr(0, 300);
 }
 
-bool RunVdirsyncer(const SYNC_PATHS& paths, const char* action, std::string* error, bool forceDelete = false) {
+bool RunVdirsyncer(const SYNC_PATHS& paths, const char* action, std::string* error,
+                   bool forceDelete = false) {
     std::string output;
     std::vector<std::string> arguments = {"vdirsyncer", action, VDIRSYNCER_PAIR};
     if (forceDelete) arguments.insert(arguments.begin() + 2, "--force-delete");
@@ -89,7 +89,8 @@ bool PrepareVdirsyncer(const SYNC_PATHS& paths, const SYNC_SETTINGS& settings, s
 std::string RandomUid() {
     std::random_device device;
     char uid[64];
-    std::snprintf(uid, sizeof uid, "tocsinet-%08x%08x%08x%08x@tocsinet", device(), device(), device(), device());
+    std::snprintf(uid, sizeof uid, "tocsinet-%08x%08x%08x%08x@tocsinet", device(), device(),
+                  device(), device());
     return uid;
 }
 
@@ -110,7 +111,8 @@ bool StillHolds(DATABASE* database, long record, const REMINDER_DATA& expected) 
 bool ApplyChanges(DATABASE* database, SYNC_PLAN* plan, SYNC_REPORT* report) {
     for (const SYNC_PLAN::Change& change : plan->Changes) {
         if (!StillHolds(database, change.Record, change.Before)) {
-            report->Notes.push_back("record " + std::to_string(change.Record) + " changed meanwhile; kept as it is");
+            report->Notes.push_back("record " + std::to_string(change.Record) +
+                                    " changed meanwhile; kept as it is");
             continue;
         }
         REMINDER_DATA after = change.After;
@@ -173,7 +175,8 @@ bool SyncCalendar(const std::string& path, time_t now, SYNC_REPORT* report) {
             return false;
         }
     }
-    if (!MakePrivateFolder(paths.Work) || !MakePrivateFolder(paths.Status) || !MakePrivateFolder(paths.Vdir)) {
+    if (!MakePrivateFolder(paths.Work) || !MakePrivateFolder(paths.Status) ||
+        !MakePrivateFolder(paths.Vdir)) {
         report->Error = "cannot make the private folders " + paths.Work + " and " + paths.Vdir;
         return false;
     }
@@ -233,8 +236,10 @@ bool SyncCalendar(const std::string& path, time_t now, SYNC_REPORT* report) {
 
 std::string SyncSummary(const SYNC_REPORT& report) {
     char text[160];
-    std::snprintf(text, sizeof text, "here: %d added, %d changed, %d deleted; server: %d added, %d changed, %d deleted",
-                  report.HereAdded, report.HereChanged, report.HereDeleted, report.ServerAdded, report.ServerChanged,
-                  report.ServerDeleted);
+    std::snprintf(
+        text, sizeof text,
+        "here: %d added, %d changed, %d deleted; server: %d added, %d changed, %d deleted",
+        report.HereAdded, report.HereChanged, report.HereDeleted, report.ServerAdded,
+        report.ServerChanged, report.ServerDeleted);
     return text;
 }

@@ -5,8 +5,8 @@
 #include "calendar/reminder_content.h"
 
 std::vector<size_t> MatchLedgerEntries(const std::vector<LEDGER_ENTRY>& ledger,
-                                       const std::vector<StoredReminder>& reminders, const std::string& fileId,
-                                       bool editsCount) {
+                                       const std::vector<StoredReminder>& reminders,
+                                       const std::string& fileId, bool editsCount) {
     std::vector<size_t> reminderOfEntry(ledger.size(), LEDGER_NO_REMINDER);
     std::vector<bool> taken(reminders.size(), false);
     std::map<long, size_t> reminderOfRecord;
@@ -18,7 +18,8 @@ std::vector<size_t> MatchLedgerEntries(const std::vector<LEDGER_ENTRY>& ledger,
     auto atRecord = [&](size_t entry) -> size_t {
         if (ledger[entry].FileId != fileId || fileId.empty()) return LEDGER_NO_REMINDER;
         auto found = reminderOfRecord.find(ledger[entry].Record);
-        return found == reminderOfRecord.end() || taken[found->second] ? LEDGER_NO_REMINDER : found->second;
+        return found == reminderOfRecord.end() || taken[found->second] ? LEDGER_NO_REMINDER
+                                                                       : found->second;
     };
     auto same = [&](size_t entry, size_t reminder) {
         return SameReminderContent(ledger[entry].Reminder, reminders[reminder].reminder);

@@ -17,5 +17,5 @@ constexpr size_t LEDGER_NO_REMINDER = static_cast<size_t>(-1);
 // For each entry of ledger, the index in reminders of its reminder, or LEDGER_NO_REMINDER.
 // fileId is FileIdOf the reminders file ("" matches no entry by record).
 std::vector<size_t> MatchLedgerEntries(const std::vector<LEDGER_ENTRY>& ledger,
-                                       const std::vector<StoredReminder>& reminders, const std::string& fileId,
-                                       bool editsCount);
+                                       const std::vector<StoredReminder>& reminders,
+                                       const std::string& fileId, bool editsCount);

@@ -1,16 +1,16 @@
 #include "sync/run_program.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 extern char** environ;
 
-int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-               std::string* output) {
+int RunProgram(const std::vector<std::string>& arguments,
+               const std::vector<std::string>& extraEnvironment, std::string* output) {
     output->clear();
     if (arguments.empty()) return -1;
     int pipeFds[2];
@@ -19,10 +19,12 @@ int RunProgram(const std::vector<std::string>& arguments, const std::vector<std:
         return -1;
     }
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
-    for (const std::string& entry : extraEnvironment) envp.push_back(const_cast<char*>(entry.c_str()));
+    for (const std::string& entry : extraEnvironment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
     for (char** entry = environ; *entry; ++entry) {
         bool replaced = false;
         for (const std::string& extra : extraEnvironment) {

@@ -1,11 +1,11 @@
 #include "sync/sync_ledger.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "db/database.h"
 #include "db/error_codes.h"
@@ -28,13 +28,22 @@ constexpr int kColumnCount = 10;
 const char* const kDescription = "Tocsinet sync identities";
 
 void GetLedgerColumns(COLUMN_ENTRY columns[kColumnCount]) {
-    struct Column { const char* name; int type; int length; };
+    struct Column {
+        const char* name;
+        int type;
+        int length;
+    };
     static const Column kColumns[kColumnCount] = {
-        {"Uid", DB_STRING, LEDGER_UID_SIZE},    {"Record", DB_LONG, 4},
-        {"FileId", DB_STRING, LEDGER_FILE_ID_SIZE}, {"ItemHash", DB_STRING, LEDGER_HASH_SIZE},
-        {"Frequency", DB_CHAR, 1},              {"Message", DB_STRING, REMINDER_MESSAGE_SIZE},
-        {"Date", DB_DATE, 4},                   {"Time", DB_TIME, 3},
-        {"RepeatDay", DB_CHAR, 1},              {"LastDayDone", DB_CHAR, 1},
+        {"Uid", DB_STRING, LEDGER_UID_SIZE},
+        {"Record", DB_LONG, 4},
+        {"FileId", DB_STRING, LEDGER_FILE_ID_SIZE},
+        {"ItemHash", DB_STRING, LEDGER_HASH_SIZE},
+        {"Frequency", DB_CHAR, 1},
+        {"Message", DB_STRING, REMINDER_MESSAGE_SIZE},
+        {"Date", DB_DATE, 4},
+        {"Time", DB_TIME, 3},
+        {"RepeatDay", DB_CHAR, 1},
+        {"LastDayDone", DB_CHAR, 1},
     };
     int offset = 0;
     for (int i = 0; i < kColumnCount; ++i) {
@@ -52,7 +61,9 @@ void CopyText(char* out, size_t size, const std::string& text) {
     std::memcpy(out, text.data(), std::min(text.size(), size - 1));
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+std::string FieldText(const char* field, size_t size) {
+    return std::string(field, strnlen(field, size));
+}
 
 }  // namespace
 

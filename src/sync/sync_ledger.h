@@ -14,7 +14,7 @@
 
 #include "reminders/reminder_data.h"
 
-constexpr int LEDGER_UID_SIZE = 256;   // a UID of at most 255 bytes
+constexpr int LEDGER_UID_SIZE = 256;  // a UID of at most 255 bytes
 constexpr int LEDGER_FILE_ID_SIZE = 48;
 constexpr int LEDGER_HASH_SIZE = 24;
 

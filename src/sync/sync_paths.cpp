@@ -1,7 +1,7 @@
 #include "sync/sync_paths.h"
 
-#include <climits>
 #include <unistd.h>
+#include <climits>
 
 #include "reminders/time_format.h"
 

@@ -20,7 +20,7 @@ struct Planner {
     const NewUid& newUid;
     SYNC_PLAN plan;
 
-    std::vector<size_t> reminderOfEntry;   // index into local.Reminders, or kNone
+    std::vector<size_t> reminderOfEntry;  // index into local.Reminders, or kNone
     std::vector<bool> reminderTaken;
     std::map<std::string, size_t> itemOfUid;  // index into vdir
     std::vector<bool> itemTaken;
@@ -32,9 +32,10 @@ struct Planner {
 
     // Writes the item of reminder under uid into fileName; false (with a note) when the
     // reminder has no calendar form.
-    bool WriteItem(const REMINDER_DATA& reminder, const std::string& uid, const std::string& fileName,
-                   bool isNew, std::string* hash);
-    void KeepEntry(const std::string& uid, long record, const REMINDER_DATA& reminder, const std::string& hash);
+    bool WriteItem(const REMINDER_DATA& reminder, const std::string& uid,
+                   const std::string& fileName, bool isNew, std::string* hash);
+    void KeepEntry(const std::string& uid, long record, const REMINDER_DATA& reminder,
+                   const std::string& hash);
     void AppendHere(const REMINDER_DATA& reminder, const std::string& uid, const std::string& hash);
     void Skip(const VDIR_ITEM& item, const std::string& reason);
 };
@@ -51,12 +52,13 @@ void Planner::MatchEntries() {
     }
 }
 
-bool Planner::WriteItem(const REMINDER_DATA& reminder, const std::string& uid, const std::string& fileName,
-                        bool isNew, std::string* hash) {
+bool Planner::WriteItem(const REMINDER_DATA& reminder, const std::string& uid,
+                        const std::string& fileName, bool isNew, std::string* hash) {
     std::string reason;
     icalcomponent* event = ReminderToEvent(reminder, uid, today, stamp, &reason);
     if (!event) {
-        plan.Notes.push_back("reminder \"" + std::string(reminder.Message) + "\" is not synced: " + reason);
+        plan.Notes.push_back("reminder \"" + std::string(reminder.Message) +
+                             "\" is not synced: " + reason);
         return false;
     }
     std::string text = CalendarText({event});
@@ -67,7 +69,8 @@ bool Planner::WriteItem(const REMINDER_DATA& reminder, const std::string& uid, c
     return true;
 }
 
-void Planner::KeepEntry(const std::string& uid, long record, const REMINDER_DATA& reminder, const std::string& hash) {
+void Planner::KeepEntry(const std::string& uid, long record, const REMINDER_DATA& reminder,
+                        const std::string& hash) {
     LEDGER_ENTRY entry;
     entry.Uid = uid;
     entry.Record = record;
@@ -78,7 +81,8 @@ void Planner::KeepEntry(const std::string& uid, long record, const REMINDER_DATA
     plan.Ledger.push_back(entry);
 }
 
-void Planner::AppendHere(const REMINDER_DATA& reminder, const std::string& uid, const std::string& hash) {
+void Planner::AppendHere(const REMINDER_DATA& reminder, const std::string& uid,
+                         const std::string& hash) {
     KeepEntry(uid, -1, reminder, hash);
     plan.Appends.push_back({reminder, plan.Ledger.size() - 1});
 }
@@ -137,7 +141,9 @@ void Planner::PlanEntry(size_t e) {
         return;
     }
     std::string hash = entry.ItemHash;
-    if ((changedHere || deletedThere) && !WriteItem(ours.reminder, entry.Uid, fileName, deletedThere, &hash)) return;
+    if ((changedHere || deletedThere) &&
+        !WriteItem(ours.reminder, entry.Uid, fileName, deletedThere, &hash))
+        return;
     KeepEntry(entry.Uid, ours.record, ours.reminder, hash);
 }
 
@@ -158,11 +164,14 @@ void Planner::PlanNewItems() {
         }
         size_t same = kNone;
         for (size_t r = 0; same == kNone && r < local.Reminders.size(); ++r) {
-            if (!reminderTaken[r] && SameReminderContent(local.Reminders[r].reminder, item.Item.reminder)) same = r;
+            if (!reminderTaken[r] &&
+                SameReminderContent(local.Reminders[r].reminder, item.Item.reminder))
+                same = r;
         }
         if (same != kNone) {
             reminderTaken[same] = true;
-            KeepEntry(item.Item.uid, local.Reminders[same].record, local.Reminders[same].reminder, item.Hash);
+            KeepEntry(item.Item.uid, local.Reminders[same].record, local.Reminders[same].reminder,
+                      item.Hash);
         } else {
             AppendHere(item.Item.reminder, item.Item.uid, item.Hash);
         }
@@ -174,14 +183,16 @@ void Planner::PlanNewReminders() {
         if (reminderTaken[r]) continue;
         const StoredReminder& ours = local.Reminders[r];
         std::string uid = newUid(), hash;
-        if (WriteItem(ours.reminder, uid, VdirFileName(uid), true, &hash)) KeepEntry(uid, ours.record, ours.reminder, hash);
+        if (WriteItem(ours.reminder, uid, VdirFileName(uid), true, &hash))
+            KeepEntry(uid, ours.record, ours.reminder, hash);
     }
 }
 
 }  // namespace
 
 SYNC_PLAN PlanSync(const LOCAL_REMINDERS& local, const std::vector<LEDGER_ENTRY>& ledger,
-                   const std::vector<VDIR_ITEM>& vdir, const struct tm& today, time_t stamp, const NewUid& newUid) {
+                   const std::vector<VDIR_ITEM>& vdir, const struct tm& today, time_t stamp,
+                   const NewUid& newUid) {
     InitCalendarLibrary();
     Planner planner{local, ledger, vdir, today, stamp, newUid, {}, {}, {}, {}, {}};
     for (size_t i = 0; i < vdir.size(); ++i) planner.itemOfUid.emplace(vdir[i].Item.uid, i);

@@ -28,8 +28,8 @@
 
 struct LOCAL_REMINDERS {
     std::vector<StoredReminder> Reminders;
-    std::string FileId;     // FileIdOf the reminders file
-    time_t Modified = 0;    // its modification time
+    std::string FileId;   // FileIdOf the reminders file
+    time_t Modified = 0;  // its modification time
 };
 
 struct SYNC_PLAN {
@@ -55,7 +55,7 @@ struct SYNC_PLAN {
     std::vector<LEDGER_ENTRY> Ledger;
     std::vector<std::string> Notes;  // one line each: items skipped, reminders not synced
 
-    int ItemsAdded = 0;    // ItemWrites of new items; the others change items
+    int ItemsAdded = 0;  // ItemWrites of new items; the others change items
     int ItemsChanged = 0;
 };
 
@@ -64,4 +64,5 @@ using NewUid = std::function<std::string()>;
 // today and stamp date the items written (ReminderToEvent); newUid makes the UID of a
 // reminder that has none yet.
 SYNC_PLAN PlanSync(const LOCAL_REMINDERS& local, const std::vector<LEDGER_ENTRY>& ledger,
-                   const std::vector<VDIR_ITEM>& vdir, const struct tm& today, time_t stamp, const NewUid& newUid);
+                   const std::vector<VDIR_ITEM>& vdir, const struct tm& today, time_t stamp,
+                   const NewUid& newUid);

@@ -9,4 +9,5 @@
 
 #include "calendar/reminders_calendar.h"
 
-std::vector<std::string> ExportUids(const std::string& database, const std::vector<StoredReminder>& reminders);
+std::vector<std::string> ExportUids(const std::string& database,
+                                    const std::vector<StoredReminder>& reminders);

@@ -1,11 +1,11 @@
 #include "sync/vdir.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <dirent.h>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <set>
 
 #include "util/private_files.h"
 
@@ -43,15 +43,16 @@ std::string ItemTextHash(const std::string& text) {
 std::string VdirFileName(const std::string& uid) {
     std::string name = uid;
     for (char& c : name) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@' ||
-                     c == '.' || c == '_' || c == '-';
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '@' || c == '.' || c == '_' || c == '-';
         if (!plain) c = '_';
     }
     if (name.empty() || name[0] == '.') name.insert(name.begin(), '_');
     return name + ".ics";
 }
 
-bool ReadVdir(const std::string& folder, std::vector<VDIR_ITEM>* items, std::vector<std::string>* problems) {
+bool ReadVdir(const std::string& folder, std::vector<VDIR_ITEM>* items,
+              std::vector<std::string>* problems) {
     items->clear();
     std::vector<std::string> names;
     if (!ItemFileNames(folder, &names)) return false;
@@ -71,7 +72,8 @@ bool ReadVdir(const std::string& folder, std::vector<VDIR_ITEM>* items, std::vec
             continue;
         }
         if (found[0].uid.empty() || !uids.insert(found[0].uid).second) {
-            problems->push_back(name + (found[0].uid.empty() ? " holds an item without UID" : " repeats a UID"));
+            problems->push_back(
+                name + (found[0].uid.empty() ? " holds an item without UID" : " repeats a UID"));
             continue;
         }
         VDIR_ITEM item;
@@ -94,7 +96,8 @@ bool VdirIsEmpty(const std::string& folder) {
     return true;
 }
 
-bool WriteVdirItem(const std::string& folder, const std::string& fileName, const std::string& text) {
+bool WriteVdirItem(const std::string& folder, const std::string& fileName,
+                   const std::string& text) {
     return WritePrivateFile(folder + "/" + fileName, text);
 }
 

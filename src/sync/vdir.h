@@ -23,7 +23,8 @@ struct VDIR_ITEM {
 // Reads every item file of the folder. Files that hold no item, or no UID, or a UID that
 // another file has already given, go to problems as one line each and are left alone.
 // False when the folder cannot be read.
-bool ReadVdir(const std::string& folder, std::vector<VDIR_ITEM>* items, std::vector<std::string>* problems);
+bool ReadVdir(const std::string& folder, std::vector<VDIR_ITEM>* items,
+              std::vector<std::string>* problems);
 
 // True when the folder can be read and holds no item file: every regular .ics file is
 // one, read or not (ReadVdir gives each as an item or a problem).

@@ -26,22 +26,30 @@ std::string VdirsyncerConfigText(const SYNC_PATHS& paths, const SYNC_SETTINGS& s
     std::string text = "# Written by Tocsinet from the [SYNC] settings of " + paths.Settings +
                        "; changes here are lost.\n"
                        "[general]\n"
-                       "status_path = " + JsonString(paths.Status) + "\n\n"
-                       "[pair " + VDIRSYNCER_PAIR + "]\n"
+                       "status_path = " +
+                       JsonString(paths.Status) +
+                       "\n\n"
+                       "[pair " +
+                       VDIRSYNCER_PAIR +
+                       "]\n"
                        "a = \"tocsinet_local\"\n"
                        "b = \"tocsinet_server\"\n"
                        "collections = null\n"
                        "conflict_resolution = \"a wins\"\n\n"
                        "[storage tocsinet_local]\n"
                        "type = \"filesystem\"\n"
-                       "path = " + JsonString(paths.Vdir) + "\n"
+                       "path = " +
+                       JsonString(paths.Vdir) +
+                       "\n"
                        "fileext = \".ics\"\n\n"
                        "[storage tocsinet_server]\n"
                        "type = \"caldav\"\n"
-                       "url = " + JsonString(settings.Url) + "\n";
+                       "url = " +
+                       JsonString(settings.Url) + "\n";
     if (!settings.Username.empty()) text += "username = " + JsonString(settings.Username) + "\n";
     if (!settings.PasswordCommand.empty()) {
-        text += "password.fetch = [\"command\", \"sh\", \"-c\", " + JsonString(settings.PasswordCommand) + "]\n";
+        text += "password.fetch = [\"command\", \"sh\", \"-c\", " +
+                JsonString(settings.PasswordCommand) + "]\n";
     }
     return text;
 }

@@ -81,7 +81,8 @@ int RunAdd(const Command& command, const CommandLine& line) {
 
     std::string file;
     DATABASE database;
-    if (!FindRemindersFile(line, 3, &file) || !OpenReminders(&database, file)) return EXIT_STORE_ERROR;
+    if (!FindRemindersFile(line, 3, &file) || !OpenReminders(&database, file))
+        return EXIT_STORE_ERROR;
     long record = database.Append(&reminder);
     if (record < 0) return StoreError(&database);
     if (kept < message.size()) {

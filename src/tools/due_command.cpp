@@ -47,9 +47,11 @@ int RunDue(const Command& command, const CommandLine& line) {
         return EXIT_STORE_ERROR;
     }
     // Without its marks every due reminder would fire again at each check.
-    if (database.IsReadOnly()) return ToolError(file + " is read-only: due reminders cannot be marked as fired");
+    if (database.IsReadOnly())
+        return ToolError(file + " is read-only: due reminders cannot be marked as fired");
     long fired = ScanReminders(
-        &database, &now, [](long record, const REMINDER_DATA& reminder, const char* dateLine) {
+        &database, &now,
+        [](long record, const REMINDER_DATA& reminder, const char* dateLine) {
             std::printf("%ld\t%s\t%s\n", record, EscapedText(reminder.Message).c_str(), dateLine);
         },
         nullptr, ReadTimeFormat(SettingsBeside(file).c_str()));

@@ -1,8 +1,8 @@
 // tocsinet-db export: records as delimited text lines, to a file or standard output.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "tools/argument_values.h"
 #include "tools/command.h"

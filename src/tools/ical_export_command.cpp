@@ -20,7 +20,8 @@ int RunIcalExport(const Command& command, const CommandLine& line) {
     if (!FindRemindersFile(line, 1, &path)) return EXIT_STORE_ERROR;
     const std::string* out = line.Value("out");
     std::error_code unknown;
-    if (out && std::filesystem::equivalent(path, *out, unknown)) return UsageError(command, "--out names FILE itself");
+    if (out && std::filesystem::equivalent(path, *out, unknown))
+        return UsageError(command, "--out names FILE itself");
     DATABASE database;
     if (!OpenReminders(&database, path)) return EXIT_STORE_ERROR;
     std::vector<StoredReminder> reminders;
@@ -33,11 +34,13 @@ int RunIcalExport(const Command& command, const CommandLine& line) {
     size_t written = RemindersCalendarText(
         reminders, ExportUids(path, reminders), today, now,
         [](const StoredReminder& stored, const std::string& reason) {
-            std::fprintf(stderr, "tocsinet-db: record %ld skipped: %s\n", stored.record, reason.c_str());
+            std::fprintf(stderr, "tocsinet-db: record %ld skipped: %s\n", stored.record,
+                         reason.c_str());
         },
         &text);
 
-    if (!out) return WriteText(text, stdout) ? EXIT_OK : ToolError("cannot write to standard output");
+    if (!out)
+        return WriteText(text, stdout) ? EXIT_OK : ToolError("cannot write to standard output");
     FILE* file = std::fopen(out->c_str(), "wb");
     if (!file) return ToolError("cannot create " + *out);
     bool ok = WriteText(text, file);

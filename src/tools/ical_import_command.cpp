@@ -46,14 +46,17 @@ int RunIcalImport(const Command&, const CommandLine& line) {
     DATABASE database;
     if (!OpenReminders(&database, path)) return EXIT_STORE_ERROR;
     long skipped = 0;
-    long imported = AppendCalendarItems(&database, items, [&](const CalendarItem& item, const std::string& reason) {
-        ++skipped;
-        std::fprintf(stderr, "tocsinet-db: %s skipped: %s\n", DescribeItem(item).c_str(), reason.c_str());
-    });
+    long imported = AppendCalendarItems(
+        &database, items, [&](const CalendarItem& item, const std::string& reason) {
+            ++skipped;
+            std::fprintf(stderr, "tocsinet-db: %s skipped: %s\n", DescribeItem(item).c_str(),
+                         reason.c_str());
+        });
     if (imported < 0) return StoreError(&database);
     for (const CalendarItem& item : items) {
         if (item.mapped && item.cut) {
-            std::fprintf(stderr, "tocsinet-db: %s: the message was cut to fit\n", DescribeItem(item).c_str());
+            std::fprintf(stderr, "tocsinet-db: %s: the message was cut to fit\n",
+                         DescribeItem(item).c_str());
         }
     }
     std::printf("imported %ld, skipped %ld\n", imported, skipped);

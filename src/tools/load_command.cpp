@@ -11,11 +11,13 @@ int RunLoad(const Command& command, const CommandLine& line) {
     if (delimiters && delimiters->empty()) return UsageError(command, "the delimiters are empty");
     DATABASE database;
     if (!OpenStore(&database, line.positional[0])) return EXIT_STORE_ERROR;
-    const long count = database.Load(line.positional[1].c_str(), delimiters ? delimiters->c_str() : ",\n");
+    const long count =
+        database.Load(line.positional[1].c_str(), delimiters ? delimiters->c_str() : ",\n");
     if (count >= 0 || database.GetLoadCount() == 0) return PrintCount(&database, count);
     // The records appended before the failure stay: say how many.
     StoreError(&database);
-    std::fprintf(stderr, "tocsinet-db: %ld lines were appended before the failure\n", database.GetLoadCount());
+    std::fprintf(stderr, "tocsinet-db: %ld lines were appended before the failure\n",
+                 database.GetLoadCount());
     return EXIT_STORE_ERROR;
 }
 

@@ -14,7 +14,8 @@ int RunSync(const Command&, const CommandLine& line) {
     if (!FindRemindersFile(line, 1, &path)) return EXIT_STORE_ERROR;
     SYNC_REPORT report;
     bool ok = SyncCalendar(path, time(nullptr), &report);
-    for (const std::string& note : report.Notes) std::fprintf(stderr, "tocsinet-db: %s\n", note.c_str());
+    for (const std::string& note : report.Notes)
+        std::fprintf(stderr, "tocsinet-db: %s\n", note.c_str());
     if (!ok) return ToolError("sync failed: " + report.Error);
     std::printf("%s\n", SyncSummary(report).c_str());
     return EXIT_OK;

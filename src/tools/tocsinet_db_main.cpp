@@ -11,9 +11,10 @@
 namespace {
 
 const Command* const kCommands[] = {
-    &kCreateCommand, &kInfoCommand,     &kExportCommand, &kLoadCommand,     &kUpdateCommand,
-    &kDeleteCommand, &kUndeleteCommand, &kLockCommand,   &kUnlockCommand,   &kCompressCommand,
-    &kListCommand,   &kDueCommand,      &kAddCommand,    &kIcalExportCommand, &kIcalImportCommand, &kSyncCommand,
+    &kCreateCommand, &kInfoCommand,       &kExportCommand,     &kLoadCommand,
+    &kUpdateCommand, &kDeleteCommand,     &kUndeleteCommand,   &kLockCommand,
+    &kUnlockCommand, &kCompressCommand,   &kListCommand,       &kDueCommand,
+    &kAddCommand,    &kIcalExportCommand, &kIcalImportCommand, &kSyncCommand,
 };
 
 void PrintOverview(FILE* out) {

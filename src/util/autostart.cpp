@@ -71,12 +71,19 @@ std::string AutostartEntryText(const char* executable) {
         named && named[0] && FindHomeDir(home, sizeof home) == HOME_FOUND) {
         exec = "env " + ExecArgument(("TOCSINET_HOME=" + std::string(home)).c_str()) + " " + exec;
     }
-    return std::string("[Desktop Entry]\n"
-                       "Type=Application\n"
-                       "Name=") + PRODUCT_NAME + "\n"
+    return std::string(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=") +
+           PRODUCT_NAME +
+           "\n"
            "Comment=Reminders from the system tray\n"
-           "Exec=" + exec + "\n"
-           "Icon=" + PRODUCT_ID + "\n"
+           "Exec=" +
+           exec +
+           "\n"
+           "Icon=" +
+           PRODUCT_ID +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }
@@ -88,6 +95,7 @@ int SetAutostart(bool on, const char* executable) {
 
     if (!executable || executable[0] != '/' || std::strpbrk(executable, "\r\n")) return -1;
     std::string folder = ParentOf(path);
-    if (!MakePrivateFolders(folder) || !WritePrivateFile(path, AutostartEntryText(executable))) return -1;
+    if (!MakePrivateFolders(folder) || !WritePrivateFile(path, AutostartEntryText(executable)))
+        return -1;
     return 0;
 }

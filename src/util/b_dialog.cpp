@@ -57,12 +57,11 @@ BDialog::BDialog(const QRect& frame, const char* title, uint16_t flags)
         OkButton->setDefault(true);
         // While another button has the focus, Enter presses that one: Ok then stops
         // looking like the default, so the focus shows on every button.
-        FocusWatch = connect(qApp, &QApplication::focusChanged, this,
-                             [this](QWidget*, QWidget* now) {
-                                 if (!now || now->window() != this) return;
-                                 OkButton->setDefault(!qobject_cast<QPushButton*>(now) ||
-                                                      now == OkButton);
-                             });
+        FocusWatch =
+            connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+                if (!now || now->window() != this) return;
+                OkButton->setDefault(!qobject_cast<QPushButton*>(now) || now == OkButton);
+            });
         PostOnClick(OkButton, platform::Message(DIALOG_OK));
         OkOrigin = OkButton->pos();
     }
@@ -121,23 +120,16 @@ int32_t BDialog::HandleMessage(platform::Message&) { return 0; }
 
 void BDialog::MessageReceived(platform::Message& message) {
     switch (message.what) {
-    case DIALOG_CANCEL:
-        EndDialog(DIALOG_CANCEL);
-        break;
-    case DIALOG_OK:
-        if (OnOK() == 1) EndDialog(DIALOG_OK);
-        break;
-    default:
-        switch (HandleMessage(message)) {
-        case 0:
-            platform::Window::MessageReceived(message);
-            break;
-        case 2:
-            EndDialog(DIALOG_OK);
+        case DIALOG_CANCEL: EndDialog(DIALOG_CANCEL); break;
+        case DIALOG_OK:
+            if (OnOK() == 1) EndDialog(DIALOG_OK);
             break;
         default:
-            break;
-        }
+            switch (HandleMessage(message)) {
+                case 0: platform::Window::MessageReceived(message); break;
+                case 2: EndDialog(DIALOG_OK); break;
+                default: break;
+            }
     }
 }
 

@@ -68,13 +68,13 @@ private:
     // bottom edges and "Cancel" at its distance from the right and bottom edges.
     void LayOut();
 
-    QEventLoop* ModalLoop = nullptr;  // the running modal loop, null outside DoModal
+    QEventLoop* ModalLoop = nullptr;   // the running modal loop, null outside DoModal
     std::shared_ptr<uint32_t> Result;  // outlives the dialog, for DoModal to read
     uint16_t ButtonFlags = 0;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
     QMetaObject::Connection FocusWatch;  // Ok looks the default while no other button has the focus
-    QSize BuiltSize;      // window size when the buttons were placed
-    QPoint OkOrigin;      // button positions at that size
+    QSize BuiltSize;                     // window size when the buttons were placed
+    QPoint OkOrigin;                     // button positions at that size
     QPoint CancelOrigin;
 };

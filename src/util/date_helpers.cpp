@@ -6,9 +6,9 @@
 
 const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const longmonths[12] = {"January", "February", "March",     "April",
-                                    "May",     "June",     "July",      "August",
-                                    "September", "October", "November", "December"};
+const char* const longmonths[12] = {"January",   "February", "March",    "April",
+                                    "May",       "June",     "July",     "August",
+                                    "September", "October",  "November", "December"};
 
 namespace {
 
@@ -47,18 +47,16 @@ void GetTime(int* hour, int* minute, int* second) {
 int CheckDate(int year, int month, int day) {
     if (day <= 0 || month < 1 || month > 12) return 1;
     switch (month) {
-        case 4: case 6: case 9: case 11:
-            return day > 30 ? 1 : 0;
-        case 2:
-            return (day > 29 || (day == 29 && !IsLeapYear(year))) ? 1 : 0;
-        default:
-            return day > 31 ? 1 : 0;
+        case 4:
+        case 6:
+        case 9:
+        case 11: return day > 30 ? 1 : 0;
+        case 2: return (day > 29 || (day == 29 && !IsLeapYear(year))) ? 1 : 0;
+        default: return day > 31 ? 1 : 0;
     }
 }
 
-int IsLeapYear(int year) {
-    return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0;
-}
+int IsLeapYear(int year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
 
 int FormatDate(const char* yyyymmdd, char* out, size_t outSize, int style) {
     if (outSize == 0) return -1;

@@ -1,10 +1,10 @@
 #include "util/drawing_helpers.h"
 
-#include "util/product_identity.h"
 #include "platform/alert.h"
 #include "platform/window.h"
 #include "util/colors.h"
 #include "util/home_dir.h"
+#include "util/product_identity.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -104,9 +104,7 @@ platform::Window* GetAppWindow(const char* title) {
     return platform::Window::FindByTitle(QString::fromUtf8(title));
 }
 
-int GetHomeDir(char* out, size_t size) {
-    return FindHomeDir(out, size) == HOME_FOUND ? 0 : -1;
-}
+int GetHomeDir(char* out, size_t size) { return FindHomeDir(out, size) == HOME_FOUND ? 0 : -1; }
 
 namespace {
 

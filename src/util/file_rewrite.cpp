@@ -36,8 +36,7 @@ int OpenLocked(const std::string& path, struct stat& status) {
         int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return -1;
         int locked;
-        while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
+        while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
         struct stat now;
         if (locked == 0 && fstat(fd, &status) == 0 && stat(path.c_str(), &now) == 0 &&
             now.st_dev == status.st_dev && now.st_ino == status.st_ino) {

@@ -107,8 +107,8 @@ std::string INI_FILE::ReadString(const char* section, const char* key,
     return value;
 }
 
-void INI_FILE::ReadString(const char* section, const char* key, const char* defaultText,
-                          char* out, size_t outSize) const {
+void INI_FILE::ReadString(const char* section, const char* key, const char* defaultText, char* out,
+                          size_t outSize) const {
     if (outSize == 0) return;
     std::snprintf(out, outSize, "%s", ReadString(section, key, defaultText).c_str());
 }
@@ -124,8 +124,7 @@ int INI_FILE::ReadInt(const char* section, const char* key, int defaultValue) co
     return static_cast<int>(value);
 }
 
-rgb_color INI_FILE::ReadColor(const char* section, const char* key,
-                              rgb_color defaultValue) const {
+rgb_color INI_FILE::ReadColor(const char* section, const char* key, rgb_color defaultValue) const {
     char defaultText[16];
     char text[16];
     FormatColor(defaultValue, defaultText);

@@ -27,7 +27,8 @@ using test_support::WaitUntil;
 QList<ReminderWindow*> AlertWindows() {
     QList<ReminderWindow*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<ReminderWindow*>(widget); window && window->isVisible()) windows << window;
+        if (auto* window = qobject_cast<ReminderWindow*>(widget); window && window->isVisible())
+            windows << window;
     return windows;
 }
 
@@ -63,9 +64,12 @@ protected:
 };
 
 TEST_F(AlertCenterTest, AlertStyleIsWindowUnlessItSaysOtherwise) {
-    for (auto [text, style] : {std::pair{"", ALERT_STYLE_WINDOW}, {"window", ALERT_STYLE_WINDOW},
-                               {"notification", ALERT_STYLE_NOTIFICATION}, {"both", ALERT_STYLE_BOTH},
-                               {"Both", ALERT_STYLE_WINDOW}, {"popup", ALERT_STYLE_WINDOW}}) {
+    for (auto [text, style] : {std::pair{"", ALERT_STYLE_WINDOW},
+                               {"window", ALERT_STYLE_WINDOW},
+                               {"notification", ALERT_STYLE_NOTIFICATION},
+                               {"both", ALERT_STYLE_BOTH},
+                               {"Both", ALERT_STYLE_WINDOW},
+                               {"popup", ALERT_STYLE_WINDOW}}) {
         std::ofstream(ini_) << "[GENERAL]\nAlertStyle=" << text << "\n";
         EXPECT_EQ(ReadAlertStyle(ini_.c_str()), style) << text;
     }
@@ -86,9 +90,10 @@ TEST_F(AlertCenterTest, ANotificationCarriesTheAlertAndItsSnooze) {
     ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }, 10000));
     QStringList sent = bus.Notifications().front();
     ASSERT_EQ(sent.size(), 10);
-    EXPECT_EQ(sent.mid(1), QStringList({"Tocsinet", "example.quillfen.Tocsinet", "Stand-up",
-                                        "Tue Mar 7, 2000 9:00 AM\\nmissed", "snooze|Snooze|dismiss|Dismiss", "2",
-                                        "resident", "0", "32x32"}));
+    EXPECT_EQ(sent.mid(1),
+              QStringList({"Tocsinet", "example.quillfen.Tocsinet", "Stand-up",
+                           "Tue Mar 7, 2000 9:00 AM\\nmissed", "snooze|Snooze|dismiss|Dismiss", "2",
+                           "resident", "0", "32x32"}));
     EXPECT_TRUE(AlertWindows().isEmpty());
     ASSERT_TRUE(WaitUntil([&] { return capture.Bytes() > 0; }, 10000));  // the sound plays
 
@@ -98,9 +103,8 @@ TEST_F(AlertCenterTest, ANotificationCarriesTheAlertAndItsSnooze) {
     EXPECT_LT(capture.Bytes(), 8000 * 2 * 10);  // well under the twenty seconds
     ASSERT_EQ(Snoozes(), 1);
     std::vector<std::string> back;
-    TakeDueSnoozes(alerts.SnoozePath().c_str(), nullptr, kNow + 180, [&](const REMINDER_DATA& r, const char*) {
-        back.push_back(r.Message);
-    });
+    TakeDueSnoozes(alerts.SnoozePath().c_str(), nullptr, kNow + 180,
+                   [&](const REMINDER_DATA& r, const char*) { back.push_back(r.Message); });
     EXPECT_TRUE(back.empty());  // no reminders file to match: dropped, never misapplied
 }
 

@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "app/support/reminders_home.h"
-#include "tools/support/radicale_server.h"
 #include "app/tocsinet_deskbar_view.h"
 #include "platform/support/gui_application.h"
 #include "platform/window.h"
+#include "tools/support/radicale_server.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ protected:
     // A calendar at a port where nothing listens: every sync fails.
     void SetUpSync() {
         std::ofstream(home_.File("Tocsinet.ini"), std::ios::app)
-            << "[SYNC]\nUrl=http://127.0.0.1:1/alice/tocsinet/\nUsername=alice\nPasswordCommand=echo x\nSyncMinutes=2\n";
+            << "[SYNC]\nUrl=http://127.0.0.1:1/alice/tocsinet/"
+               "\nUsername=alice\nPasswordCommand=echo x\nSyncMinutes=2\n";
     }
 
     RemindersHome home_;
@@ -55,7 +56,8 @@ TEST_F(CalendarSyncTimerTest, RunsAtStartAndOnRequestOneAtATime) {
     for (int i = 0; i < 2 && finished.count() < 2; ++i) finished.wait(30000);
     EXPECT_EQ(finished.count(), 2);
     EXPECT_FALSE(finished.wait(1000));
-    EXPECT_TRUE(timer.Status().startsWith(QStringLiteral("sync failed: vdirsyncer"))) << timer.Status().toStdString();
+    EXPECT_TRUE(timer.Status().startsWith(QStringLiteral("sync failed: vdirsyncer")))
+        << timer.Status().toStdString();
 }
 
 TEST_F(CalendarSyncTimerTest, NoRunWhilePaused) {
@@ -108,7 +110,8 @@ TEST_F(CalendarSyncTimerTest, AFailureShowsInTheToolTipUntilASyncSucceeds) {
     ASSERT_TRUE(view.CalendarSync()->Enabled());
     QSignalSpy finished(view.CalendarSync(), &CalendarSyncTimer::Finished);
     ASSERT_TRUE(finished.wait(30000));
-    EXPECT_TRUE(view.ToolTip().startsWith(QStringLiteral("Tocsinet\nsync failed: "))) << view.ToolTip().toStdString();
+    EXPECT_TRUE(view.ToolTip().startsWith(QStringLiteral("Tocsinet\nsync failed: ")))
+        << view.ToolTip().toStdString();
     EXPECT_GE(drawn.count(), 1);  // the host reads the tool tip again
 
     writeSettings("s3cret");

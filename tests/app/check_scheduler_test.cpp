@@ -59,7 +59,9 @@ protected:
     }
 
     // Lets the events of the moment, and any file events they cause, come in.
-    static void Settle() { test_support::WaitUntil([] { return false; }, 300); }
+    static void Settle() {
+        test_support::WaitUntil([] { return false; }, 300);
+    }
 
     QTemporaryDir dir_;
     QString path_;
@@ -71,8 +73,8 @@ protected:
 TEST_F(CheckSchedulerTest, SetsItsOneTimerToWhatTheCheckTells) {
     struct Case {
         const char* what;
-        time_t answer;     // from now
-        time_t planned;    // from now; -1: no timer
+        time_t answer;   // from now
+        time_t planned;  // from now; -1: no timer
     } cases[] = {
         {"a reminder in an hour", 3600, 3600},
         {"a reminder in a year", 366L * 86400, 366L * 86400},
@@ -171,9 +173,13 @@ TEST_F(CheckSchedulerTest, AnyChangeOfTheFileWakesItAndItsOwnWritesDoNot) {
     // Replaced by a rename, as a compaction does, and written again after that.
     EXPECT_EQ(checksAfter([&] {
                   Write(dir_.filePath("Tocsinet.db.new"), "compacted");
-                  ASSERT_EQ(std::rename(QFile::encodeName(dir_.filePath("Tocsinet.db.new")).constData(),
-                                        QFile::encodeName(path_).constData()), 0);
-              }), 1) << "replaced";
+                  ASSERT_EQ(
+                      std::rename(QFile::encodeName(dir_.filePath("Tocsinet.db.new")).constData(),
+                                  QFile::encodeName(path_).constData()),
+                      0);
+              }),
+              1)
+        << "replaced";
     EXPECT_EQ(checksAfter([&] { Write(path_, "again", true); }), 1) << "the new file is watched";
     EXPECT_EQ(checksAfter([&] { QFile::remove(path_); }), 1) << "removed";
     EXPECT_EQ(checksAfter([&] { Write(path_, "back"); }), 1) << "made again";
@@ -187,13 +193,16 @@ TEST_F(CheckSchedulerTest, AnyChangeOfTheFileWakesItAndItsOwnWritesDoNot) {
         if (!added) Write(path_, "added", true);
         added = true;
     };
-    EXPECT_EQ(checksAfter([&] { scheduler->Trigger(); }), 2) << "another program's add during a check";
+    EXPECT_EQ(checksAfter([&] { scheduler->Trigger(); }), 2)
+        << "another program's add during a check";
     onCheck_ = nullptr;
     EXPECT_EQ(checksAfter([&] {
                   scheduler->Trigger();
                   scheduler->Trigger();
                   scheduler->Trigger();
-              }), 1) << "triggers at once give one check";
+              }),
+              1)
+        << "triggers at once give one check";
 }
 
 }  // namespace

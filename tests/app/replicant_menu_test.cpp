@@ -8,11 +8,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -49,7 +49,8 @@ public:
 
 private:
     void Poll() {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            menu && menu->isVisible()) {
             menuAt = menu->pos();
             QAction* chosen = nullptr;
             for (QAction* action : menu->actions()) {
@@ -64,10 +65,12 @@ private:
                 return;
             }
             menu->setActiveAction(chosen);
-            QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
             return;
         }
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box && box->isVisible()) {
             alertSeen = true;
             EXPECT_EQ(box->text(), "Are you sure you want to exit?");
             for (QAbstractButton* button : box->buttons()) {
@@ -94,7 +97,8 @@ protected:
 
         host_ = std::make_unique<platform::DeskbarHost>(PRODUCT_NAME);
         ASSERT_TRUE(host_->Start());
-        QObject::connect(host_.get(), &platform::DeskbarHost::QuitRequested, [this] { ++quitRequests_; });
+        QObject::connect(host_.get(), &platform::DeskbarHost::QuitRequested,
+                         [this] { ++quitRequests_; });
         Tocsinet_DeskBarView view(QRect(QPoint(0, 0), QPoint(16, 16)), home_.Dir().c_str());
         platform::Message archive;
         view.Archive(&archive, true);
@@ -188,7 +192,8 @@ TEST_F(ReplicantMenuTest, TheMenuHasASeparatorBeforeExit) {
     QTimer::singleShot(20, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions()) items << (action->isSeparator() ? "-" : action->text());
+        for (QAction* action : menu->actions())
+            items << (action->isSeparator() ? "-" : action->text());
         QMetaObject::invokeMethod(menu, &QWidget::close, Qt::QueuedConnection);
     });
     Item()->DeliverMouseDown(QPoint(300, 200), Qt::RightButton);

@@ -25,8 +25,8 @@
 
 #include <functional>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -148,7 +148,8 @@ void PrintTo(const Session& session, std::ostream* out) {
 }
 
 std::string SessionName(const ::testing::TestParamInfo<Session>& info) {
-    return std::string(info.param.wayland ? "Wayland" : "X11") + "_x" + std::to_string(info.param.scale);
+    return std::string(info.param.wayland ? "Wayland" : "X11") + "_x" +
+           std::to_string(info.param.scale);
 }
 
 class StatusNotifierTest : public ::testing::TestWithParam<Session> {
@@ -156,37 +157,48 @@ protected:
     void SetUp() override {
         test_support::GuiApplication();
         for (const char* tool : {"Xvfb", "dbus-daemon", "xdotool"}) {
-            if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
         }
         ASSERT_TRUE(home_.isValid());
         const QString runtime = home_.filePath("runtime");
         ASSERT_TRUE(QDir().mkdir(runtime));
         ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
         if (GetParam().wayland) {
-            if (QStandardPaths::findExecutable("weston").isEmpty()) GTEST_SKIP() << "weston is not installed";
+            if (QStandardPaths::findExecutable("weston").isEmpty())
+                GTEST_SKIP() << "weston is not installed";
             QProcessEnvironment westonEnvironment = QProcessEnvironment::systemEnvironment();
             westonEnvironment.insert("XDG_RUNTIME_DIR", runtime);
             display_.setProcessEnvironment(westonEnvironment);
-            display_.start("weston", {"--backend=headless-backend.so", "--socket=wayland-sni-test", "--idle-time=0"});
-            ASSERT_TRUE(Eventually([&] { return QFile::exists(runtime + "/wayland-sni-test"); }, 10000));
+            display_.start("weston", {"--backend=headless-backend.so", "--socket=wayland-sni-test",
+                                      "--idle-time=0"});
+            ASSERT_TRUE(
+                Eventually([&] { return QFile::exists(runtime + "/wayland-sni-test"); }, 10000));
         } else {
-            display_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-            ASSERT_TRUE(Eventually([this] { return display_.canReadLine() || display_.waitForReadyRead(50); }, 10000));
+            display_.start("Xvfb",
+                           {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+            ASSERT_TRUE(Eventually(
+                [this] { return display_.canReadLine() || display_.waitForReadyRead(50); }, 10000));
             x11Display_ = ":" + QString::fromLatin1(display_.readLine()).trimmed();
         }
         bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        ASSERT_TRUE(Eventually([this] { return bus_.canReadLine() || bus_.waitForReadyRead(50); }, 10000));
+        ASSERT_TRUE(
+            Eventually([this] { return bus_.canReadLine() || bus_.waitForReadyRead(50); }, 10000));
         address_ = QString::fromLatin1(bus_.readLine()).trimmed();
-        connection_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, "sni-test"));
+        connection_ =
+            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, "sni-test"));
         ASSERT_TRUE(connection_->isConnected());
         ASSERT_TRUE(connection_->registerObject("/StatusNotifierWatcher", &watcher_,
-                                                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                                                QDBusConnection::ExportAllSlots |
+                                                    QDBusConnection::ExportAllProperties |
                                                     QDBusConnection::ExportAllSignals));
         ASSERT_TRUE(connection_->registerService(kWatcher));
-        ASSERT_TRUE(connection_->registerService(QStringLiteral("org.kde.StatusNotifierHost-%1").arg(getpid())));
+        ASSERT_TRUE(connection_->registerService(
+            QStringLiteral("org.kde.StatusNotifierHost-%1").arg(getpid())));
 
         for (const char* tool : {"tocsinet", "tocsinet-db"}) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (GetParam().wayland) {
@@ -201,7 +213,8 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", runtime);
         environment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         environment.insert("QT_SCALE_FACTOR", QString::number(GetParam().scale));
-        environment.insert("GST_PLUGIN_FEATURE_RANK", "pulsesink:NONE,alsasink:NONE,pipewiresink:NONE");
+        environment.insert("GST_PLUGIN_FEATURE_RANK",
+                           "pulsesink:NONE,alsasink:NONE,pipewiresink:NONE");
         environment_ = environment;
         QProcess start;
         start.setProcessEnvironment(environment);
@@ -209,7 +222,8 @@ protected:
         // The watcher answers the host's calls from this event loop: no blocking wait.
         ASSERT_TRUE(Eventually([&] { return start.state() == QProcess::NotRunning; }, 20000));
         ASSERT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
-        ASSERT_TRUE(Eventually([this] { return !watcher_.items.isEmpty(); }, 10000)) << "the item registers";
+        ASSERT_TRUE(Eventually([this] { return !watcher_.items.isEmpty(); }, 10000))
+            << "the item registers";
         service_ = watcher_.items.first();
     }
 
@@ -229,8 +243,8 @@ protected:
     }
 
     QVariantMap ItemProperties() {
-        QDBusMessage call = QDBusMessage::createMethodCall(service_, "/StatusNotifierItem",
-                                                           "org.freedesktop.DBus.Properties", "GetAll");
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            service_, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll");
         call << kItem;
         QDBusMessage reply = connection_->call(call, QDBus::Block, 5000);
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
@@ -238,7 +252,8 @@ protected:
     }
 
     QDBusMessage CallItem(const QString& method, const QVariantList& arguments) {
-        QDBusMessage call = QDBusMessage::createMethodCall(service_, "/StatusNotifierItem", kItem, method);
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(service_, "/StatusNotifierItem", kItem, method);
         call.setArguments(arguments);
         return connection_->call(call, QDBus::Block, 5000);
     }
@@ -248,7 +263,8 @@ protected:
         QProcess search;
         search.setProcessEnvironment(environment_);
         QStringList arguments = {"search", "--onlyvisible"};
-        const QString host = QString::number(connection_->interface()->servicePid(service_).value());
+        const QString host =
+            QString::number(connection_->interface()->servicePid(service_).value());
         arguments << (name.isEmpty() ? QStringList{"--pid", host} : QStringList{"--name", name});
         search.start("xdotool", arguments);
         search.waitForFinished(5000);
@@ -261,7 +277,9 @@ protected:
         QProcess press;
         press.setProcessEnvironment(environment_);
         QStringList arguments;
-        if (!window.isEmpty()) arguments << "windowfocus" << "--sync" << window;
+        if (!window.isEmpty())
+            arguments << "windowfocus"
+                      << "--sync" << window;
         press.start("xdotool", arguments << "key" << key);
         press.waitForFinished(5000);
     }
@@ -303,7 +321,8 @@ TEST_P(StatusNotifierTest, RegistersWithTitleCrispPixmapsAndItsMenu) {
     std::string got;
     for (int size : sizes) got += std::to_string(size) + " ";
     // 16, 22 and 24 at scale 2 are 32, 44 and 48.
-    for (int size : {16, 22, 24, 32, 44, 48}) EXPECT_TRUE(sizes.count(size)) << size << " in " << got;
+    for (int size : {16, 22, 24, 32, 44, 48})
+        EXPECT_TRUE(sizes.count(size)) << size << " in " << got;
 
     // The menu holds Edit, About, a separator and Exit.
     QDBusMessage call = QDBusMessage::createMethodCall(service_, menu, kMenu, "GetLayout");
@@ -316,23 +335,29 @@ TEST_P(StatusNotifierTest, RegistersWithTitleCrispPixmapsAndItsMenu) {
     EXPECT_EQ(items[1].label, "About");
     EXPECT_EQ(items[2].type, "separator");
     EXPECT_EQ(items[3].label, "Exit");
-    std::map<QString, int> ids = {{"Edit", items[0].id}, {"About", items[1].id}, {"Exit", items[3].id}};
+    std::map<QString, int> ids = {
+        {"Edit", items[0].id}, {"About", items[1].id}, {"Exit", items[3].id}};
 
     if (GetParam().wayland) return;  // the windows below are looked at through X11
     auto click = [&](const char* label) {
         QDBusMessage event = QDBusMessage::createMethodCall(service_, menu, kMenu, "Event");
-        event << ids[label] << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+        event << ids[label] << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
+              << 0u;
         connection_->call(event, QDBus::Block, 5000);
     };
     click("About");
-    EXPECT_TRUE(Eventually([this] { return !Windows("^About\\.\\.\\.$").isEmpty(); }, 5000)) << "About ran";
+    EXPECT_TRUE(Eventually([this] { return !Windows("^About\\.\\.\\.$").isEmpty(); }, 5000))
+        << "About ran";
     click("Edit");
-    EXPECT_TRUE(Eventually([this] { return !Windows("^Tocsinet editor$").isEmpty(); }, 5000)) << "Edit ran";
+    EXPECT_TRUE(Eventually([this] { return !Windows("^Tocsinet editor$").isEmpty(); }, 5000))
+        << "Edit ran";
     const QStringList open = Windows();
     click("Exit");
-    ASSERT_TRUE(Eventually([&] { return Windows().size() == open.size() + 1; }, 5000)) << "Exit asks first";
+    ASSERT_TRUE(Eventually([&] { return Windows().size() == open.size() + 1; }, 5000))
+        << "Exit asks first";
     QString question;
-    for (const QString& window : Windows()) if (!open.contains(window)) question = window;
+    for (const QString& window : Windows())
+        if (!open.contains(window)) question = window;
     Key("Return", question);  // the default answer, "No"
     EXPECT_TRUE(Eventually([&] { return Windows().size() == open.size(); }, 5000));
     EXPECT_TRUE(connection_->interface()->isServiceRegistered(service_)) << "answered No, it stays";
@@ -356,9 +381,10 @@ TEST_P(StatusNotifierClickTest, ActivateAndContextMenuAreTheTraysClicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, StatusNotifierTest,
-                         ::testing::Values(Session{1, false}, Session{2, false}, Session{1, true}), SessionName);
-INSTANTIATE_TEST_SUITE_P(Session, StatusNotifierClickTest, ::testing::Values(Session{1, false}, Session{2, false}),
+                         ::testing::Values(Session{1, false}, Session{2, false}, Session{1, true}),
                          SessionName);
+INSTANTIATE_TEST_SUITE_P(Session, StatusNotifierClickTest,
+                         ::testing::Values(Session{1, false}, Session{2, false}), SessionName);
 
 }  // namespace
 

@@ -12,17 +12,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 
 #include "app/alert_center.h"
 #include "app/catch_up_watch.h"
-#include "app/support/reminders_home.h"
 #include "app/deskbar_icons.h"
+#include "app/support/reminders_home.h"
 #include "db/database.h"
 #include "db/file_ops.h"
 #include "platform/bitmap.h"
@@ -82,7 +82,8 @@ protected:
     }
 
     std::unique_ptr<Tocsinet_DeskBarView> MakeView() {
-        return std::make_unique<Tocsinet_DeskBarView>(QRect(QPoint(0, 0), QPoint(16, 16)), home_.Dir().c_str());
+        return std::make_unique<Tocsinet_DeskBarView>(QRect(QPoint(0, 0), QPoint(16, 16)),
+                                                      home_.Dir().c_str());
     }
 
     test_support::AudioCapture capture_;
@@ -97,7 +98,8 @@ TEST_F(DeskbarViewTest, FormsItsPathsBelowTheHomeDirectory) {
     EXPECT_STREQ(view->HomeDirectory(), home_.Dir().c_str());
     EXPECT_EQ(std::string(view->SettingsPath()), home_.Dir() + "/Tocsinet.ini");
     // The help page is the program's own file, beside the build tree's executable.
-    EXPECT_EQ(std::string(view->HelpPagePath()), RealPath(TOCSINET_BINARY_DIR) + "//help/Tocsinet.html");
+    EXPECT_EQ(std::string(view->HelpPagePath()),
+              RealPath(TOCSINET_BINARY_DIR) + "//help/Tocsinet.html");
     ASSERT_TRUE(view->RemindersDatabase());
     EXPECT_EQ(view->RemindersDatabase()->GetNumberOfActiveRecords(), 0);
 
@@ -126,7 +128,8 @@ TEST_F(DeskbarViewTest, ArchiveAndInstantiateGiveTheSameView) {
 
     platform::Message travelled;
     ASSERT_TRUE(travelled.Unflatten(archive.Flatten()));
-    std::unique_ptr<platform::DeskbarReplicant> rebuilt(Tocsinet_DeskBarView::Instantiate(travelled));
+    std::unique_ptr<platform::DeskbarReplicant> rebuilt(
+        Tocsinet_DeskBarView::Instantiate(travelled));
     auto* copy = dynamic_cast<Tocsinet_DeskBarView*>(rebuilt.get());
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->objectName(), "Tocsinet");
@@ -159,7 +162,8 @@ TEST_F(DeskbarViewTest, ArchiveAndInstantiateGiveTheSameView) {
 
     platform::Message homeless;
     homeless.AddString("class", "Tocsinet");
-    std::unique_ptr<platform::DeskbarReplicant> rootView(Tocsinet_DeskBarView::Instantiate(homeless));
+    std::unique_ptr<platform::DeskbarReplicant> rootView(
+        Tocsinet_DeskBarView::Instantiate(homeless));
     auto* root = dynamic_cast<Tocsinet_DeskBarView*>(rootView.get());
     ASSERT_TRUE(root);
     EXPECT_STREQ(root->HomeDirectory(), "");
@@ -227,7 +231,8 @@ TEST_F(DeskbarViewTest, DueRemindersAreWrittenBackThenEachGetsItsWindow) {
     std::function<bool(QObject*, QEvent*)> onShow = [&](QObject* object, QEvent* event) {
         if (event->type() == QEvent::Show && qobject_cast<ReminderWindow*>(object)) {
             shown << static_cast<ReminderWindow*>(object);
-            markedWhenShown.push_back(home_.Read(standUp).LastDayDone + home_.Read(rent).LastDayDone);
+            markedWhenShown.push_back(home_.Read(standUp).LastDayDone +
+                                      home_.Read(rent).LastDayDone);
         }
         return false;
     };
@@ -310,8 +315,10 @@ TEST_F(DeskbarViewTest, TheTrayIconsAreMadeOnceAtEveryTraySize) {
     const QIcon icon = view->TrayIcon();
     const QImage face = platform::Bitmap(InactiveIconBits, 16, 16).Image();
     for (int size : platform::TrayIconSizes()) {
-        EXPECT_EQ(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
-                  platform::CrispImage(face, size)) << size;
+        EXPECT_EQ(
+            icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+            platform::CrispImage(face, size))
+            << size;
     }
 }
 
@@ -322,7 +329,8 @@ TEST_F(DeskbarViewTest, ThePulseChecksWhileTheEditorIsOpen) {
     auto view = MakeView();
     int repaints = 0;
     QObject::connect(view.get(), &platform::DeskbarReplicant::DrawRequested, [&] { ++repaints; });
-    QPointer<platform::Window> editor = new platform::Window(QRect(0, 0, 100, 100), "Tocsinet editor");
+    QPointer<platform::Window> editor =
+        new platform::Window(QRect(0, 0, 100, 100), "Tocsinet editor");
     EXPECT_EQ(view->EditorActive(), editor.data());
     view->Pulse();
     EXPECT_GT(repaints, 0) << "the active icon";
@@ -346,7 +354,8 @@ TEST_F(DeskbarViewTest, ThePulseRunsTheCheckEverySleepInterval) {
 }
 
 TEST_F(DeskbarViewTest, AMissingOrDamagedDatabaseHoldsNoReminders) {
-    for (const char* content : {static_cast<const char*>(nullptr), "", "no database at all, just text"}) {
+    for (const char* content :
+         {static_cast<const char*>(nullptr), "", "no database at all, just text"}) {
         RemindersHome home;
         if (content) {
             FILE* file = std::fopen(home.File("Tocsinet.db").c_str(), "w");
@@ -361,9 +370,10 @@ TEST_F(DeskbarViewTest, AMissingOrDamagedDatabaseHoldsNoReminders) {
             view.Pulse();
             EXPECT_TRUE(AlertWindows().isEmpty());
         }
-        EXPECT_TRUE(QDir(QString::fromStdString(home.Dir()))
-                        .entryList({"Tocsinet.db.new.*", "Tocsinet.db.bak.*"}, QDir::System | QDir::Files)
-                        .isEmpty());
+        EXPECT_TRUE(
+            QDir(QString::fromStdString(home.Dir()))
+                .entryList({"Tocsinet.db.new.*", "Tocsinet.db.bak.*"}, QDir::System | QDir::Files)
+                .isEmpty());
         if (!content) {
             EXPECT_FALSE(QFile::exists(QString::fromStdString(home.File("Tocsinet.db"))))
                 << "the reminders file is never created";
@@ -545,8 +555,9 @@ TEST_F(DeskbarViewTest, EachCheckReadsTheFileAsItIsNow) {
     view->CheckReminders(&now);
     const QList<ReminderWindow*> alerts = AlertWindows();
     ASSERT_EQ(alerts.size(), 2);
-    EXPECT_TRUE(std::any_of(alerts.begin(), alerts.end(),
-                            [](ReminderWindow* w) { return Texts(w).find("Edited") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(alerts.begin(), alerts.end(), [](ReminderWindow* w) {
+        return Texts(w).find("Edited") != std::string::npos;
+    }));
     EXPECT_STREQ(home_.Read(0).Message, "Edited");
     EXPECT_EQ(home_.Read(0).LastDayDone, 7);
 }
@@ -621,8 +632,8 @@ TEST_F(DeskbarViewTest, AfterARestartWhatFellDueMeanwhileComesAsMissed) {
     later.tm_mday = 9;
     view->CheckReminders(&later);
     EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Stand-up|Thu Mar 9, 2000 10:00 AM|missed",
-                                         "Stand-up|Tue Mar 7, 2000 10:00 AM|missed",
-                                         "Stand-up|Wed Mar 8, 2000 10:00 AM|missed"}));
+                                                      "Stand-up|Tue Mar 7, 2000 10:00 AM|missed",
+                                                      "Stand-up|Wed Mar 8, 2000 10:00 AM|missed"}));
     EXPECT_EQ(home_.Read(standUp).LastDayDone, 9);
 }
 
@@ -643,13 +654,15 @@ TEST_F(DeskbarViewTest, WithoutARecordOneTimeRemindersFromThePastComeAsMissed) {
             struct tm now = March7(12, 0);
             view.CheckReminders(&now);
             if (setting[0] == '\0') {
-                EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Dentist|Mon Mar 6, 2000 2:30 PM|missed",
-                                                     "Fired yesterday|Tue Mar 7, 2000 8:00 AM",
-                                                     "Stand-up|Tue Mar 7, 2000 9:00 AM"}));
+                EXPECT_EQ(AlertTexts(),
+                          std::vector<std::string>({"Dentist|Mon Mar 6, 2000 2:30 PM|missed",
+                                                    "Fired yesterday|Tue Mar 7, 2000 8:00 AM",
+                                                    "Stand-up|Tue Mar 7, 2000 9:00 AM"}));
                 EXPECT_EQ(home.Read(dentist).LastDayDone, 6);
             } else {
-                EXPECT_EQ(AlertTexts(), std::vector<std::string>({"Fired yesterday|Tue Mar 7, 2000 8:00 AM",
-                                                     "Stand-up|Tue Mar 7, 2000 9:00 AM"}));
+                EXPECT_EQ(AlertTexts(),
+                          std::vector<std::string>({"Fired yesterday|Tue Mar 7, 2000 8:00 AM",
+                                                    "Stand-up|Tue Mar 7, 2000 9:00 AM"}));
                 EXPECT_EQ(home.Read(dentist).LastDayDone, 0);
             }
             EXPECT_EQ(home.Read(longAgo).LastDayDone, 0);

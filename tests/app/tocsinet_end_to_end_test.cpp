@@ -37,8 +37,8 @@ namespace {
 
 struct Outcome {
     int exitCode = -1;
-    QString error;    // standard error
-    QString output;   // standard output
+    QString error;   // standard error
+    QString output;  // standard output
     qint64 elapsed = 0;
 };
 
@@ -60,7 +60,8 @@ protected:
         ASSERT_TRUE(QDir().mkdir(runtime_));
         ASSERT_EQ(chmod(QFile::encodeName(runtime_).constData(), 0700), 0);
         for (const char* tool : {"tocsinet", "tocsinet-db"}) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
         }
         ASSERT_EQ(Tool({"create", "Tocsinet.db", "--reminders"}), 0);
         ASSERT_EQ(Tool({"add", "Tocsinet.db", "--daily", "00:00", "Stand-up"}), 0);  // due all day
@@ -97,7 +98,8 @@ protected:
         return environment;
     }
 
-    Outcome Start(const QString& program, const QStringList& arguments, const QString& directory) const {
+    Outcome Start(const QString& program, const QStringList& arguments,
+                  const QString& directory) const {
         QProcess process;
         process.setProcessEnvironment(Environment());
         process.setWorkingDirectory(directory);
@@ -139,7 +141,8 @@ protected:
             QFile stat("/proc/" + entry + "/stat");
             if (!cmdline.open(QIODevice::ReadOnly)) continue;
             QList<QByteArray> arguments = cmdline.readAll().split('\0');
-            if (arguments.size() < 2 || !arguments[0].startsWith(below) || arguments[1] != "--deskbar")
+            if (arguments.size() < 2 || !arguments[0].startsWith(below) ||
+                arguments[1] != "--deskbar")
                 continue;
             if (stat.open(QIODevice::ReadOnly)) {
                 QByteArray line = stat.readAll();
@@ -172,13 +175,17 @@ protected:
 
     // The path of the item's channel for the home directory home (the real path).
     QString ChannelPath(const QString& home) const {
-        QByteArray key = QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-        return QStringLiteral("%1/Tocsinet.%2-%3").arg(runtime_, QString::fromLatin1(key)).arg(geteuid());
+        QByteArray key =
+            QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+        return QStringLiteral("%1/Tocsinet.%2-%3")
+            .arg(runtime_, QString::fromLatin1(key))
+            .arg(geteuid());
     }
 
     static int Mode(const QString& path) {
         struct stat info {};
-        return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+        return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                     : -1;
     }
 
     QTemporaryDir home_;
@@ -200,7 +207,8 @@ TEST_F(EndToEndTest, StartsOnceRemindsOnTimeAndQuitsCompactingTheDatabase) {
 
     Outcome second = Tocsinet();
     EXPECT_EQ(second.exitCode, 0);
-    EXPECT_TRUE(second.error.contains("Tocsinet is already running!\n")) << second.error.toStdString();
+    EXPECT_TRUE(second.error.contains("Tocsinet is already running!\n"))
+        << second.error.toStdString();
     EXPECT_LT(second.elapsed, 10000);
     qint64 host = HostPid();
     EXPECT_GT(host, 0);
@@ -235,7 +243,8 @@ TEST_F(EndToEndTest, TheHostEndsInOrderOnTerminationSignals) {
         ASSERT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
         EXPECT_EQ(Slots(), 1) << "the view's destructor compacted the file";
         EXPECT_STREQ(Record(0).Message, "Stand-up");
-        EXPECT_TRUE(QDir(home_.path()).entryList({"Tocsinet.db.new.*", "Tocsinet.db.bak.*"}).isEmpty());
+        EXPECT_TRUE(
+            QDir(home_.path()).entryList({"Tocsinet.db.new.*", "Tocsinet.db.bak.*"}).isEmpty());
 
         ASSERT_EQ(Tool({"add", "Tocsinet.db", "--daily", "23:59", "Deleted"}), 0);
         ASSERT_EQ(Tool({"delete", "Tocsinet.db", "1"}), 0);
@@ -246,7 +255,8 @@ TEST_F(EndToEndTest, AHomeDirectoryTooLongToHoldIsRefused) {
     extraEnvironment_["TOCSINET_HOME"] = "/" + QString(PATH_MAX, 'd');
     Outcome run = Tocsinet();
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.error.contains("Error: Unable to add Tocsinet to the Deskbar!\n")) << run.error.toStdString();
+    EXPECT_TRUE(run.error.contains("Error: Unable to add Tocsinet to the Deskbar!\n"))
+        << run.error.toStdString();
     EXPECT_TRUE(QDir(runtime_).entryList({"Tocsinet*"}).isEmpty()) << "no host was started";
     EXPECT_EQ(HostPid(), 0);
 }
@@ -261,7 +271,8 @@ TEST_F(EndToEndTest, AHomeOfItsOwnIsMadeAndRunsApart) {
     extraEnvironment_["TOCSINET_HOME"] = mine;
     Outcome run = Tocsinet();
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(run.error.contains("Tocsinet")) << "not the other home's copy: " << run.error.toStdString();
+    EXPECT_FALSE(run.error.contains("Tocsinet"))
+        << "not the other home's copy: " << run.error.toStdString();
     EXPECT_EQ(Mode(mine), 0700);
     EXPECT_EQ(Mode(mine + "/Tocsinet.ini"), 0600);
     EXPECT_EQ(Mode(mine + "/Tocsinet.db"), 0600);
@@ -270,18 +281,25 @@ TEST_F(EndToEndTest, AHomeOfItsOwnIsMadeAndRunsApart) {
 
     // The host checks what is added there (the settings say every 5 seconds).
     QString db = mine + "/Tocsinet.db";
-    ASSERT_EQ(Start(home_.filePath("tocsinet-db"), {"add", db, "--daily", "00:00", "Mine"}, elsewhere_.path()).exitCode, 0);
-    ASSERT_TRUE(Eventually([&] {
-        REMINDER_DATA record = {};
-        DATABASE database(QFile::encodeName(db).constData());
-        return database.Read(0, &record) == 1 && record.LastDayDone == Today();
-    }, 15000)) << "the reminder of the new home fired";
+    ASSERT_EQ(Start(home_.filePath("tocsinet-db"), {"add", db, "--daily", "00:00", "Mine"},
+                    elsewhere_.path())
+                  .exitCode,
+              0);
+    ASSERT_TRUE(Eventually(
+        [&] {
+            REMINDER_DATA record = {};
+            DATABASE database(QFile::encodeName(db).constData());
+            return database.Read(0, &record) == 1 && record.LastDayDone == Today();
+        },
+        15000))
+        << "the reminder of the new home fired";
 
     EXPECT_TRUE(Tocsinet().error.contains("Tocsinet is already running!\n"));
     EXPECT_EQ(Tocsinet({"--quit"}).exitCode, 0);
     EXPECT_TRUE(Eventually([&] { return !QFile::exists(ChannelPath(mine)); }, 5000));
     extraEnvironment_.clear();
-    EXPECT_TRUE(Tocsinet().error.contains("Tocsinet is already running!\n")) << "the other copy runs on";
+    EXPECT_TRUE(Tocsinet().error.contains("Tocsinet is already running!\n"))
+        << "the other copy runs on";
 }
 
 TEST_F(EndToEndTest, SaysSoWhenTheTrayItemCannotBeAdded) {
@@ -293,7 +311,8 @@ TEST_F(EndToEndTest, SaysSoWhenTheTrayItemCannotBeAdded) {
     Outcome run = Tocsinet();
     close(fd);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.error.contains("Error: Unable to add Tocsinet to the Deskbar!\n")) << run.error.toStdString();
+    EXPECT_TRUE(run.error.contains("Error: Unable to add Tocsinet to the Deskbar!\n"))
+        << run.error.toStdString();
     EXPECT_LT(run.elapsed, 10000);
     EXPECT_EQ(HostPid(), 0);
 }
@@ -304,7 +323,8 @@ TEST_F(EndToEndTest, TheCommandLineAnswersWithoutTouchingTheRunningCopy) {
     ASSERT_EQ(Tocsinet().exitCode, 0);
     ASSERT_TRUE(Eventually([this] { return HostPid() > 0; }, 5000));
     qint64 host = HostPid();
-    EXPECT_TRUE(QDir(home_.filePath("config")).isEmpty()) << "a build-tree copy leaves the login alone";
+    EXPECT_TRUE(QDir(home_.filePath("config")).isEmpty())
+        << "a build-tree copy leaves the login alone";
 
     Outcome help = Tocsinet({"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -330,7 +350,8 @@ TEST_F(EndToEndTest, TheCommandLineAnswersWithoutTouchingTheRunningCopy) {
     QFile file(entry);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString exec = "Exec=" + QFileInfo(home_.filePath("tocsinet")).canonicalFilePath() + "\n";
-    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(exec)) << "the program itself, not the link";
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(exec))
+        << "the program itself, not the link";
     ASSERT_EQ(Tocsinet({"--autostart", "off"}).exitCode, 0);
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_EQ(HostPid(), host);
@@ -377,7 +398,8 @@ protected:
     QList<QStringList> Sent(const QString& summary) {
         QList<QStringList> sent;
         for (const QStringList& fields : bus_.Notifications())
-            if (fields.size() == 10 && fields[3] == summary) sent << QStringList{fields[0], fields[4]};
+            if (fields.size() == 10 && fields[3] == summary)
+                sent << QStringList{fields[0], fields[4]};
         return sent;
     }
     bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
@@ -413,7 +435,8 @@ TEST_F(AlertsEndToEndTest, ASnoozedAlertComesBackAfterTheHostWasEndedAndStartedA
 
     ASSERT_EQ(Tocsinet().exitCode, 0);
     ASSERT_TRUE(WaitFor([this] { return Sent("Stand-up").size() == 2; }, 20000));
-    EXPECT_TRUE(Sent("Stand-up").back()[1].endsWith("\\nsnoozed")) << Sent("Stand-up").back()[1].toStdString();
+    EXPECT_TRUE(Sent("Stand-up").back()[1].endsWith("\\nsnoozed"))
+        << Sent("Stand-up").back()[1].toStdString();
     EXPECT_EQ(DATABASE(SnoozePath().constData()).GetNumberOfActiveRecords(), 0);
 }
 
@@ -434,7 +457,8 @@ TEST_F(AlertsEndToEndTest, AOneTimeReminderFromYesterdayComesAsMissedAtStart) {
     EXPECT_TRUE(body.endsWith("8:15 AM\\nmissed")) << body.toStdString();
     EXPECT_EQ(Record(2).Frequency, FREQ_DATE);
     EXPECT_EQ(Record(2).LastDayDone, yesterday.tm_mday) << "marked fired";
-    ASSERT_TRUE(Eventually([this] { return QFile::exists(home_.filePath("Tocsinet.check")); }, 5000));
+    ASSERT_TRUE(
+        Eventually([this] { return QFile::exists(home_.filePath("Tocsinet.check")); }, 5000));
     ASSERT_EQ(Tocsinet({"--quit"}).exitCode, 0);
     ASSERT_TRUE(Eventually([this] { return HostPid() == 0; }, 5000));
     EXPECT_EQ(Sent("Dentist").size(), 1) << "alerted once";

@@ -25,7 +25,8 @@ protected:
     void SetUp() override {
         test_support::GuiApplication();
         for (const char* tool : {"weston", "weston-debug"})
-            if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
         ASSERT_TRUE(home_.isValid());
         const QString runtime = home_.filePath("runtime");
         ASSERT_TRUE(QDir().mkdir(runtime));
@@ -34,16 +35,20 @@ protected:
         environment_.insert("XDG_RUNTIME_DIR", runtime);
         environment_.insert("WAYLAND_DISPLAY", kSocket);
         weston_.setProcessEnvironment(environment_);
-        weston_.start("weston", {"--backend=headless-backend.so", "--socket=" + kSocket, "--idle-time=0", "--debug"});
-        ASSERT_TRUE(test_support::WaitUntil([&] { return QFile::exists(runtime + "/" + kSocket); }, 10000));
+        weston_.start("weston", {"--backend=headless-backend.so", "--socket=" + kSocket,
+                                 "--idle-time=0", "--debug"});
+        ASSERT_TRUE(
+            test_support::WaitUntil([&] { return QFile::exists(runtime + "/" + kSocket); }, 10000));
 
         for (const char* tool : {"tocsinet", "tocsinet-db"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
         environment_.remove("DISPLAY");
         environment_.remove("DBUS_SESSION_BUS_ADDRESS");  // no bus, so no tray of any kind
         environment_.insert("QT_QPA_PLATFORM", "wayland");
         environment_.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        environment_.insert("GST_PLUGIN_FEATURE_RANK", "pulsesink:NONE,alsasink:NONE,pipewiresink:NONE");
+        environment_.insert("GST_PLUGIN_FEATURE_RANK",
+                            "pulsesink:NONE,alsasink:NONE,pipewiresink:NONE");
         ASSERT_EQ(Tocsinet({}), 0);
         started_ = true;
     }

@@ -4,11 +4,11 @@
 
 #include <set>
 
-#include "util/civil_date.h"
 #include "calendar/ical_mapping.h"
 #include "calendar/reminder_content.h"
 #include "calendar/support/calendar_fixtures.h"
 #include "reminders/reminder_due.h"
+#include "util/civil_date.h"
 
 namespace {
 
@@ -34,18 +34,19 @@ std::vector<ExportCase> Cases() {
     return {
         {"daily", MakeReminder(FREQ_DAILY, 9, 30, "Stand-up"), LocalDate(2026, 12, 22),
          "DTSTART:20261222T093000", "RRULE:FREQ=DAILY"},
-        {"weekdays from a Saturday", MakeReminder(FREQ_WEEKDAYS, 7, 15, "Train"), LocalDate(2026, 12, 26),
-         "DTSTART:20261228T071500", "RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"},
+        {"weekdays from a Saturday", MakeReminder(FREQ_WEEKDAYS, 7, 15, "Train"),
+         LocalDate(2026, 12, 26), "DTSTART:20261228T071500",
+         "RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"},
         {"weekly Monday", MakeReminder(FREQ_WEEKLY, 8, 0, "Bins", 1), LocalDate(2026, 12, 22),
          "DTSTART:20261228T080000", "RRULE:FREQ=WEEKLY;BYDAY=MO"},
-        {"weekly on today's day", MakeReminder(FREQ_WEEKLY, 0, 0, "Midnight", 2), LocalDate(2026, 12, 22),
-         "DTSTART:20261222T000000", "RRULE:FREQ=WEEKLY;BYDAY=TU"},
-        {"monthly 31st skips February", MakeReminder(FREQ_MONTHLY, 12, 0, "Rent", 31), LocalDate(2027, 2, 1),
-         "DTSTART:20270331T120000", "RRULE:FREQ=MONTHLY;BYMONTHDAY=31"},
-        {"monthly 29th in a common year", MakeReminder(FREQ_MONTHLY, 23, 59, "Late", 29), LocalDate(2027, 2, 1),
-         "DTSTART:20270329T235900", "RRULE:FREQ=MONTHLY;BYMONTHDAY=29"},
-        {"monthly 29th in a leap year", MakeReminder(FREQ_MONTHLY, 23, 59, "Late", 29), LocalDate(2028, 2, 1),
-         "DTSTART:20280229T235900", "RRULE:FREQ=MONTHLY;BYMONTHDAY=29"},
+        {"weekly on today's day", MakeReminder(FREQ_WEEKLY, 0, 0, "Midnight", 2),
+         LocalDate(2026, 12, 22), "DTSTART:20261222T000000", "RRULE:FREQ=WEEKLY;BYDAY=TU"},
+        {"monthly 31st skips February", MakeReminder(FREQ_MONTHLY, 12, 0, "Rent", 31),
+         LocalDate(2027, 2, 1), "DTSTART:20270331T120000", "RRULE:FREQ=MONTHLY;BYMONTHDAY=31"},
+        {"monthly 29th in a common year", MakeReminder(FREQ_MONTHLY, 23, 59, "Late", 29),
+         LocalDate(2027, 2, 1), "DTSTART:20270329T235900", "RRULE:FREQ=MONTHLY;BYMONTHDAY=29"},
+        {"monthly 29th in a leap year", MakeReminder(FREQ_MONTHLY, 23, 59, "Late", 29),
+         LocalDate(2028, 2, 1), "DTSTART:20280229T235900", "RRULE:FREQ=MONTHLY;BYMONTHDAY=29"},
         {"one-time keeps its date", MakeReminder(FREQ_DATE, 10, 0, "Dentist", 5, 2000, 3, 7),
          LocalDate(2026, 12, 22), "DTSTART:20000307T100000", ""},
     };
@@ -59,11 +60,13 @@ TEST(ReminderToEvent, ItemFormStartAndRule) {
         icalcomponent* event = ReminderToEvent(c.reminder, "uid-1", c.today, 1766390400, &reason);
         ASSERT_NE(event, nullptr) << reason;
         EXPECT_EQ(icalcomponent_isa(event), ICAL_VEVENT_COMPONENT);
-        EXPECT_EQ(PropertyText(event, ICAL_DTSTART_PROPERTY), c.dtstart);  // floating: no Z, no TZID
+        EXPECT_EQ(PropertyText(event, ICAL_DTSTART_PROPERTY),
+                  c.dtstart);  // floating: no Z, no TZID
         EXPECT_EQ(PropertyText(event, ICAL_RRULE_PROPERTY), c.rrule);
         EXPECT_EQ(PropertyText(event, ICAL_UID_PROPERTY), "UID:uid-1");
         EXPECT_EQ(PropertyText(event, ICAL_DTSTAMP_PROPERTY), "DTSTAMP:20251222T080000Z");
-        EXPECT_EQ(PropertyText(event, ICAL_SUMMARY_PROPERTY), std::string("SUMMARY:") + c.reminder.Message);
+        EXPECT_EQ(PropertyText(event, ICAL_SUMMARY_PROPERTY),
+                  std::string("SUMMARY:") + c.reminder.Message);
         icalcomponent* alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT);
         ASSERT_NE(alarm, nullptr);
         EXPECT_EQ(PropertyText(alarm, ICAL_ACTION_PROPERTY), "ACTION:DISPLAY");
@@ -92,8 +95,8 @@ TEST(ReminderToEvent, RuleOccasionsAreTheDueCheckDays) {
         } else {
             icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(rrule), start);
             ASSERT_NE(it, nullptr);
-            for (struct icaltimetype next = icalrecur_iterator_next(it); !icaltime_is_null_time(next);
-                 next = icalrecur_iterator_next(it)) {
+            for (struct icaltimetype next = icalrecur_iterator_next(it);
+                 !icaltime_is_null_time(next); next = icalrecur_iterator_next(it)) {
                 EXPECT_EQ(next.hour * 60 + next.minute, c.reminder.Hour * 60 + c.reminder.Minute);
                 long days = DaysFromCivil(next.year, next.month, next.day);
                 if (days > last) break;
@@ -136,7 +139,8 @@ TEST(ReminderToEvent, RecordsWithoutACalendarFormAreRefused) {
     };
     for (const Case& c : cases) {
         std::string reason;
-        EXPECT_EQ(ReminderToEvent(c.reminder, "u", LocalDate(2026, 1, 1), 0, &reason), nullptr) << c.reminder.Message;
+        EXPECT_EQ(ReminderToEvent(c.reminder, "u", LocalDate(2026, 1, 1), 0, &reason), nullptr)
+            << c.reminder.Message;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.reminder.Message << ": " << reason;
     }
 }
@@ -148,9 +152,11 @@ TEST(ReminderToEvent, ReadsBackAsTheSameReminder) {
         ScopedTimeZone scoped(zone);
         std::vector<icalcomponent*> events;
         std::vector<ExportCase> cases = Cases();
-        cases.push_back({"longest message", MakeReminder(FREQ_DAILY, 1, 2, std::string(127, 'x').c_str()),
+        cases.push_back({"longest message",
+                         MakeReminder(FREQ_DAILY, 1, 2, std::string(127, 'x').c_str()),
                          LocalDate(2026, 1, 1), "", ""});
-        cases.push_back({"UTF-8 and commas", MakeReminder(FREQ_WEEKLY, 6, 5, "Caf\xC3\xA9, tea; \"x\"\\", 0),
+        cases.push_back({"UTF-8 and commas",
+                         MakeReminder(FREQ_WEEKLY, 6, 5, "Caf\xC3\xA9, tea; \"x\"\\", 0),
                          LocalDate(2026, 1, 1), "", ""});
         for (const ExportCase& c : cases) {
             std::string reason;

@@ -18,7 +18,9 @@ using namespace dbtest;
 
 namespace {
 
-std::string Bytes(const void* data, size_t size) { return std::string(static_cast<const char*>(data), size); }
+std::string Bytes(const void* data, size_t size) {
+    return std::string(static_cast<const char*>(data), size);
+}
 
 template <typename T>
 T At(const std::string& bytes, size_t offset) {
@@ -56,7 +58,8 @@ protected:
 
 public:
     long Add(int value) {
-        MIXED_RECORD record = MakeMixed("note", value, value, value, float(value), 2000, 1, 1, 1, 0, 0);
+        MIXED_RECORD record =
+            MakeMixed("note", value, value, value, float(value), 2000, 1, 1, 1, 0, 0);
         return db.Append(&record);
     }
     int32_t LongOf(long record) {
@@ -66,10 +69,12 @@ public:
     }
     // The Long value of record as the file holds it.
     int32_t LongOnDisk(long record) {
-        return At<int32_t>(ReadFileBytes(path), size_t(DataOffset() + record * 39 + 1 + offsetof(MIXED_RECORD, Long)));
+        return At<int32_t>(ReadFileBytes(path),
+                           size_t(DataOffset() + record * 39 + 1 + offsetof(MIXED_RECORD, Long)));
     }
     void PatchLong(long record, int32_t value) {
-        Patch(path, DataOffset() + record * 39 + 1 + long(offsetof(MIXED_RECORD, Long)), &value, sizeof value);
+        Patch(path, DataOffset() + record * 39 + 1 + long(offsetof(MIXED_RECORD, Long)), &value,
+              sizeof value);
     }
     static long DataOffset() { return 52 + 44 * 7; }
 
@@ -97,8 +102,9 @@ TEST_F(StoreTest, CreateWritesTheReminderLayoutByteForByte) {
     const struct {
         const char* name;
         int type, length, offset;
-    } expected[] = {{"Frequency", DB_CHAR, 1, 0}, {"Message", DB_STRING, 128, 1}, {"Date", DB_DATE, 4, 129},
-                    {"Time", DB_TIME, 3, 133},    {"RepeatDay", DB_CHAR, 1, 136}, {"LastDayDone", DB_CHAR, 1, 137}};
+    } expected[] = {{"Frequency", DB_CHAR, 1, 0},   {"Message", DB_STRING, 128, 1},
+                    {"Date", DB_DATE, 4, 129},      {"Time", DB_TIME, 3, 133},
+                    {"RepeatDay", DB_CHAR, 1, 136}, {"LastDayDone", DB_CHAR, 1, 137}};
     for (int i = 0; i < 6; ++i) {
         const size_t entry = 52 + 44 * size_t(i);
         SCOPED_TRACE(expected[i].name);
@@ -214,10 +220,12 @@ TEST_F(StoreTest, FailedCreateLeavesTheOpenDatabaseInPlace) {
         std::vector<COLUMN_ENTRY> columns;
         int code;
     } cases[] = {
-        {dir.File("missing/dir/x.db"), ReminderColumns(), 1103},        // cannot be created
-        {tooLong, ReminderColumns(), 1103},                              // longer than FileName holds
-        {dir.File("s.db"), MakeColumns({{"s", DB_STRING, -1}}), 1103},   // a text column needs a width
-        {dir.File("t.db"), MakeColumns({{"a", DB_STRING, 30000}, {"b", DB_STRING, 3000}}), 1103},  // > 32767
+        {dir.File("missing/dir/x.db"), ReminderColumns(), 1103},  // cannot be created
+        {tooLong, ReminderColumns(), 1103},                       // longer than FileName holds
+        {dir.File("s.db"), MakeColumns({{"s", DB_STRING, -1}}),
+         1103},  // a text column needs a width
+        {dir.File("t.db"), MakeColumns({{"a", DB_STRING, 30000}, {"b", DB_STRING, 3000}}),
+         1103},  // > 32767
     };
     for (const auto& c : cases) {
         std::vector<COLUMN_ENTRY> columns = c.columns;
@@ -328,7 +336,8 @@ TEST_F(StoreTest, OpenRefusesHeadersAndColumnTablesThatCannotBeRight) {
     };
     withHeader("negative record count", [](DATABASE_HEADER& h) { h.NumberOfRecords = -1; });
     withHeader("absurd record count", [](DATABASE_HEADER& h) { h.NumberOfRecords = INT32_MAX; });
-    withHeader("more deleted than records", [](DATABASE_HEADER& h) { h.NumberOfDeletedRecords = 4; });
+    withHeader("more deleted than records",
+               [](DATABASE_HEADER& h) { h.NumberOfDeletedRecords = 4; });
     withHeader("negative deleted count", [](DATABASE_HEADER& h) { h.NumberOfDeletedRecords = -1; });
     withHeader("negative column count", [](DATABASE_HEADER& h) { h.NumberOfColumns = -2; });
     withHeader("column table beyond the file", [](DATABASE_HEADER& h) { h.NumberOfColumns = 200; });
@@ -336,14 +345,16 @@ TEST_F(StoreTest, OpenRefusesHeadersAndColumnTablesThatCannotBeRight) {
     withHeader("negative record size", [](DATABASE_HEADER& h) { h.RecordSize = -139; });
     withHeader("record size too small", [](DATABASE_HEADER& h) { h.RecordSize = 20; });
     withHeader("record size too large", [](DATABASE_HEADER& h) { h.RecordSize = 40; });
-    withHeader("unterminated description", [](DATABASE_HEADER& h) { std::memset(h.Description, 'd', 32); });
+    withHeader("unterminated description",
+               [](DATABASE_HEADER& h) { std::memset(h.Description, 'd', 32); });
     withColumns("column beyond the record", [](std::vector<COLUMN_ENTRY>& c) { c[6].Offset = 37; });
     withColumns("negative offset", [](std::vector<COLUMN_ENTRY>& c) { c[0].Offset = -1; });
     withColumns("negative length", [](std::vector<COLUMN_ENTRY>& c) {
         c[0].Length = -4;
         c[1].Length = 5;
     });
-    withColumns("unterminated name", [](std::vector<COLUMN_ENTRY>& c) { std::memset(c[6].Name, 'n', 32); });
+    withColumns("unterminated name",
+                [](std::vector<COLUMN_ENTRY>& c) { std::memset(c[6].Name, 'n', 32); });
     cases.push_back({"shorter than a header", std::string(30, '\0')});
     cases.push_back({"empty file", std::string()});
 
@@ -366,8 +377,9 @@ TEST_F(StoreTest, SlotsTheFileDoesNotHoldInFullDoNotRead) {
     const std::vector<COLUMN_ENTRY> columns = Packed(MixedColumns());
     const MIXED_RECORD first = MakeMixed("first", 1, 1, 1, 1, 2000, 1, 1, 0, 0, 0);
     const MIXED_RECORD second = MakeMixed("second", 2, 2, 2, 2, 2000, 1, 2, 0, 0, 0);
-    std::string bytes = BuildStoreBytes(HeaderFor(columns, 4), columns,
-                                        {{0, Bytes(&first, 38)}, {0, Bytes(&second, 38)}, {0, Bytes(&second, 38)}});
+    std::string bytes =
+        BuildStoreBytes(HeaderFor(columns, 4), columns,
+                        {{0, Bytes(&first, 38)}, {0, Bytes(&second, 38)}, {0, Bytes(&second, 38)}});
     bytes.resize(bytes.size() - 10);  // the third slot is cut, the fourth missing
     WriteFileBytes(path, bytes);
 
@@ -396,7 +408,8 @@ TEST_F(StoreTest, SlotsTheFileDoesNotHoldInFullDoNotRead) {
         // The walk passes over what does not read.
         long number = -1;
         int walked = 0;
-        for (void* r = db.QueryGetFirst(&number); r != nullptr; r = db.QueryGetNext(&number)) ++walked;
+        for (void* r = db.QueryGetFirst(&number); r != nullptr; r = db.QueryGetNext(&number))
+            ++walked;
         EXPECT_EQ(walked, 2);
         EXPECT_EQ(number, 1);
     }
@@ -410,8 +423,9 @@ TEST_F(StoreTest, AnAppendBehindLostSlotsMarksThemDeleted) {
     for (uint8_t cutStatus : {RECORD_ACTIVE, RECORD_DELETED}) {
         SCOPED_TRACE(int{cutStatus});
         const int32_t deleted = cutStatus == RECORD_DELETED ? 1 : 0;
-        std::string bytes = BuildStoreBytes(HeaderFor(columns, 5, deleted), columns,
-                                            {{0, Bytes(&first, 38)}, {0, Bytes(&first, 38)}, {cutStatus, "abc"}});
+        std::string bytes =
+            BuildStoreBytes(HeaderFor(columns, 5, deleted), columns,
+                            {{0, Bytes(&first, 38)}, {0, Bytes(&first, 38)}, {cutStatus, "abc"}});
         WriteFileBytes(path, bytes);
         {
             DATABASE db(path.c_str());
@@ -602,7 +616,8 @@ TEST_F(MixedStoreTest, MarksMadeWithTheHeaderOffReachTheFile) {
     db.~DATABASE();  // the header stays behind, the marks and slots do not
     const std::string file = ReadFileBytes(path);
     ASSERT_EQ(file.size(), size_t(DataOffset() + 402 * 39));
-    for (size_t r = 0; r < 402; ++r) EXPECT_EQ(file[size_t(DataOffset()) + r * 39], expected[r]) << r;
+    for (size_t r = 0; r < 402; ++r)
+        EXPECT_EQ(file[size_t(DataOffset()) + r * 39], expected[r]) << r;
     EXPECT_EQ(At<int32_t>(file, 36), 400);
     new (&db) DATABASE(path.c_str());
 }
@@ -625,17 +640,39 @@ TEST_F(MixedStoreTest, UpdateWritesTheCurrentRecord) {
         int (*step)(MixedStoreTest&, DATABASE&);
         long target;
     } steps[] = {
-        {"Read", [](MixedStoreTest&, DATABASE& d) { MIXED_RECORD r; return d.Read(3, &r); }, 3},
-        {"UnBufferedRead", [](MixedStoreTest&, DATABASE& d) { MIXED_RECORD r; return d.UnBufferedRead(1, &r); }, 1},
-        {"Write", [](MixedStoreTest&, DATABASE& d) {
+        {"Read",
+         [](MixedStoreTest&, DATABASE& d) {
+             MIXED_RECORD r;
+             return d.Read(3, &r);
+         },
+         3},
+        {"UnBufferedRead",
+         [](MixedStoreTest&, DATABASE& d) {
+             MIXED_RECORD r;
+             return d.UnBufferedRead(1, &r);
+         },
+         1},
+        {"Write",
+         [](MixedStoreTest&, DATABASE& d) {
              MIXED_RECORD r = MakeMixed("w", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0);
              return d.Write(4, &r);
-         }, 4},
+         },
+         4},
         {"Append", [](MixedStoreTest& t, DATABASE&) { return int(t.Add(5)); }, 5},
         {"Lock", [](MixedStoreTest&, DATABASE& d) { return d.Lock(0); }, 0},
         {"UnLock", [](MixedStoreTest&, DATABASE& d) { return d.UnLock(0); }, 0},
-        {"failed Read keeps", [](MixedStoreTest&, DATABASE& d) { MIXED_RECORD r; return d.Read(99, &r); }, 0},
-        {"UnDelete", [](MixedStoreTest&, DATABASE& d) { d.Delete(2); return d.UnDelete(2); }, 2},
+        {"failed Read keeps",
+         [](MixedStoreTest&, DATABASE& d) {
+             MIXED_RECORD r;
+             return d.Read(99, &r);
+         },
+         0},
+        {"UnDelete",
+         [](MixedStoreTest&, DATABASE& d) {
+             d.Delete(2);
+             return d.UnDelete(2);
+         },
+         2},
     };
     int32_t value = 200;
     for (const auto& s : steps) {
@@ -764,7 +801,8 @@ TEST(ErrorMessages, TableHoldsEveryCodeInOrder) {
     EXPECT_EQ(ErrorMessages[0].Code, 0);
     EXPECT_EQ(ErrorMessages[ERROR_MESSAGE_COUNT - 1].Code, -1);
     EXPECT_STREQ(ErrorMessages[ERROR_MESSAGE_COUNT - 1].Message, "Unknown error");
-    for (int i = 1; i < ERROR_MESSAGE_COUNT - 1; ++i) EXPECT_LT(ErrorMessages[i - 1].Code, ErrorMessages[i].Code);
+    for (int i = 1; i < ERROR_MESSAGE_COUNT - 1; ++i)
+        EXPECT_LT(ErrorMessages[i - 1].Code, ErrorMessages[i].Code);
     const struct {
         int code;
         const char* text;

@@ -9,8 +9,12 @@
 
 namespace {
 
-dbDATE Date(int year, int month, int day) { return dbDATE{int8_t(day), int8_t(month), int16_t(year)}; }
-dbTIME Time(int hour, int minute, int second) { return dbTIME{int8_t(second), int8_t(minute), int8_t(hour)}; }
+dbDATE Date(int year, int month, int day) {
+    return dbDATE{int8_t(day), int8_t(month), int16_t(year)};
+}
+dbTIME Time(int hour, int minute, int second) {
+    return dbTIME{int8_t(second), int8_t(minute), int8_t(hour)};
+}
 
 struct tm LocalNow() {
     const time_t now = std::time(nullptr);
@@ -50,14 +54,17 @@ TEST(DbDateTimeTest, ComparesByTheLargestPartFirst) {
         {Date(2000, 3, 5), Date(2000, 3, 5), 0},    {Date(2000, 2, 28), Date(2000, 3, 1), -1},
         {Date(2000, 3, 6), Date(2000, 3, 5), 1},    {Date(-5, 1, 1), Date(5, 1, 1), -1},
     };
-    for (const auto& c : dates) EXPECT_EQ(db.CompareDates(&c.a, &c.b), c.expected) << c.a.Year << "/" << c.b.Year;
+    for (const auto& c : dates)
+        EXPECT_EQ(db.CompareDates(&c.a, &c.b), c.expected) << c.a.Year << "/" << c.b.Year;
 
     const struct {
         dbTIME a, b;
         int expected;
     } times[] = {
-        {Time(12, 0, 0), Time(11, 59, 59), 1}, {Time(9, 30, 0), Time(9, 30, 0), 0},
-        {Time(9, 30, 0), Time(9, 31, 0), -1},  {Time(9, 30, 1), Time(9, 30, 0), 1},
+        {Time(12, 0, 0), Time(11, 59, 59), 1},
+        {Time(9, 30, 0), Time(9, 30, 0), 0},
+        {Time(9, 30, 0), Time(9, 31, 0), -1},
+        {Time(9, 30, 1), Time(9, 30, 0), 1},
     };
     for (const auto& c : times) EXPECT_EQ(db.CompareTimes(&c.a, &c.b), c.expected) << int(c.a.Hour);
 }
@@ -110,8 +117,9 @@ TEST(DbDateTimeTest, FormatsTimesOnEitherDial) {
         int format;
         const char* text;
     } cases[] = {
-        {Time(13, 5, 9), 2, "13:05:09"}, {Time(13, 5, 9), 1, "01:05:09"}, {Time(0, 30, 0), 0, "12:30:00"},
-        {Time(0, 30, 0), 2, "00:30:00"}, {Time(12, 0, 0), 7, "12:00:00"}, {Time(-5, -128, 127), 2, "-05:-128:127"},
+        {Time(13, 5, 9), 2, "13:05:09"}, {Time(13, 5, 9), 1, "01:05:09"},
+        {Time(0, 30, 0), 0, "12:30:00"}, {Time(0, 30, 0), 2, "00:30:00"},
+        {Time(12, 0, 0), 7, "12:00:00"}, {Time(-5, -128, 127), 2, "-05:-128:127"},
     };
     for (const auto& c : cases) {
         char out[32];

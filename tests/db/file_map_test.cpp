@@ -99,7 +99,8 @@ TEST_F(StoreTest, APageThatCannotBeFetchedReadsFromTheFile) {
         FILE_OPS ops = SystemFileOps;
         ops.Map = [](int fd, size_t length, void* mapping, size_t oldLength) {
             void* mapped = SystemFileOps.Map(fd, length, mapping, oldLength);
-            if (shortenedTo >= 0 && ftruncate(fd, shortenedTo) != 0) return static_cast<void*>(nullptr);
+            if (shortenedTo >= 0 && ftruncate(fd, shortenedTo) != 0)
+                return static_cast<void*>(nullptr);
             return mapped;
         };
         return ops;

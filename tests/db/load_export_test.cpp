@@ -27,10 +27,14 @@ struct SHORT_RECORD {
 #pragma pack(pop)
 
 std::vector<COLUMN_ENTRY> ShortColumns() {
-    return MakeColumns({{"Note", DB_STRING, 16}, {"Byte", DB_CHAR, 1}, {"Date", DB_DATE, 4}, {"Time", DB_TIME, 3}});
+    return MakeColumns({{"Note", DB_STRING, 16},
+                        {"Byte", DB_CHAR, 1},
+                        {"Date", DB_DATE, 4},
+                        {"Time", DB_TIME, 3}});
 }
 
-SHORT_RECORD MakeShort(const char* note, int byte, int year, int month, int day, int hour, int minute, int second) {
+SHORT_RECORD MakeShort(const char* note, int byte, int year, int month, int day, int hour,
+                       int minute, int second) {
     SHORT_RECORD record{};
     std::snprintf(record.Note, sizeof record.Note, "%s", note);
     record.Byte = int8_t(byte);
@@ -72,18 +76,21 @@ protected:
 }  // namespace
 
 TEST_F(LoadExportTest, ExportWritesEachFieldByItsType) {
-    const SHORT_RECORD records[] = {MakeShort("abc", 65, 2000, 3, 5, 9, 30, 0), MakeShort("", -3, 1999, 12, 31, 23, 59, 7),
+    const SHORT_RECORD records[] = {MakeShort("abc", 65, 2000, 3, 5, 9, 30, 0),
+                                    MakeShort("", -3, 1999, 12, 31, 23, 59, 7),
                                     MakeShort("x", 0, 2000, 1, 1, 0, 0, 0)};
     for (const SHORT_RECORD& record : records) ASSERT_GE(db.Append(&record), 0);
 
-    EXPECT_EQ(Exported(1, ","), "abc,65,20000305,093000,\n"
-                                " ,-3,19991231,235907,\n"
-                                "x,0,20000101,000000,\n");
+    EXPECT_EQ(Exported(1, ","),
+              "abc,65,20000305,093000,\n"
+              " ,-3,19991231,235907,\n"
+              "x,0,20000101,000000,\n");
     db.SetByteOutputFormat(1);
     // A NUL byte cannot stand in a text line: it is written as a blank, like an empty text.
-    EXPECT_EQ(Exported(1, "; "), "abc; A; 20000305; 093000; \n"
-                                 " ; \xfd; 19991231; 235907; \n"
-                                 "x;  ; 20000101; 000000; \n");
+    EXPECT_EQ(Exported(1, "; "),
+              "abc; A; 20000305; 093000; \n"
+              " ; \xfd; 19991231; 235907; \n"
+              "x;  ; 20000101; 000000; \n");
 
     TempDir other;
     DATABASE mixed;
@@ -95,8 +102,9 @@ TEST_F(LoadExportTest, ExportWritesEachFieldByItsType) {
 }
 
 TEST_F(LoadExportTest, ExportWalksTheResultSetOrEveryPresentRecord) {
-    const SHORT_RECORD records[] = {MakeShort("c", 3, 2000, 1, 1, 0, 0, 0), MakeShort("a", 1, 2000, 1, 1, 0, 0, 0),
-                                    MakeShort("d", 4, 2000, 1, 1, 0, 0, 0), MakeShort("b", 2, 2000, 1, 1, 0, 0, 0)};
+    const SHORT_RECORD records[] = {
+        MakeShort("c", 3, 2000, 1, 1, 0, 0, 0), MakeShort("a", 1, 2000, 1, 1, 0, 0, 0),
+        MakeShort("d", 4, 2000, 1, 1, 0, 0, 0), MakeShort("b", 2, 2000, 1, 1, 0, 0, 0)};
     for (const SHORT_RECORD& record : records) ASSERT_GE(db.Append(&record), 0);
     ASSERT_EQ(db.Delete(2), 0);
     ASSERT_EQ(db.Query("Byte != 1", QUERY_NEW), 2);
@@ -111,15 +119,17 @@ TEST_F(LoadExportTest, ExportWalksTheResultSetOrEveryPresentRecord) {
 TEST_F(LoadExportTest, ExportNeverCutsALine) {
     TempDir other;
     DATABASE wide;
-    ASSERT_EQ(CreateStore(wide, other.File("w.db"), MakeColumns({{"Note", DB_STRING, 16},
-                                                               {"Byte", DB_CHAR, 1},
-                                                               {"Short", DB_SHORT, 2},
-                                                               {"Long", DB_LONG, 4},
-                                                               {"Float", DB_FLOAT, 8, 0xF},
-                                                               {"Date", DB_DATE, 4},
-                                                               {"Time", DB_TIME, 3}})),
+    ASSERT_EQ(CreateStore(wide, other.File("w.db"),
+                          MakeColumns({{"Note", DB_STRING, 16},
+                                       {"Byte", DB_CHAR, 1},
+                                       {"Short", DB_SHORT, 2},
+                                       {"Long", DB_LONG, 4},
+                                       {"Float", DB_FLOAT, 8, 0xF},
+                                       {"Date", DB_DATE, 4},
+                                       {"Time", DB_TIME, 3}})),
               0);
-    MIXED_RECORD record = MakeMixed("", -128, -32768, INT32_MIN, -FLT_MAX, -32768, -128, -128, -128, -128, -128);
+    MIXED_RECORD record =
+        MakeMixed("", -128, -32768, INT32_MIN, -FLT_MAX, -32768, -128, -128, -128, -128, -128);
     std::memset(record.Note, 'n', sizeof record.Note);  // a full field has no NUL
     ASSERT_EQ(wide.Append(&record), 0);
     const std::string delimiter(100, '#');
@@ -127,8 +137,9 @@ TEST_F(LoadExportTest, ExportNeverCutsALine) {
 
     char floatText[64];
     std::snprintf(floatText, sizeof floatText, "%.15f", double{-FLT_MAX});
-    const std::string fields[] = {std::string(16, 'n'), "-128", "-32768", "-2147483648", floatText,
-                                  "-32768-128-128", "-128-128-128"};
+    const std::string fields[] = {std::string(16, 'n'), "-128",    "-32768",
+                                  "-2147483648",        floatText, "-32768-128-128",
+                                  "-128-128-128"};
     std::string expected;
     for (const std::string& field : fields) expected += field + delimiter;
     EXPECT_EQ(ReadFileBytes(other.File("w.txt")), expected + "\n");
@@ -160,7 +171,9 @@ TEST_F(LoadExportTest, TheDatabaseFileItselfIsNeitherExportTargetNorLoadSource) 
 
 TEST_F(LoadExportTest, LoadReadsAnExportBack) {
     const SHORT_RECORD records[] = {MakeShort("buy milk", 'M', 2000, 3, 5, 9, 30, 0),
-                                    MakeShort("Gr\xc3\xb6\xc3\x9f" "e", 'x', 1999, 12, 31, 23, 59, 59)};
+                                    MakeShort("Gr\xc3\xb6\xc3\x9f"
+                                              "e",
+                                              'x', 1999, 12, 31, 23, 59, 59)};
     for (const SHORT_RECORD& record : records) ASSERT_GE(db.Append(&record), 0);
     db.SetByteOutputFormat(1);
     const std::string text = Exported(1, ",");
@@ -186,7 +199,8 @@ TEST_F(LoadExportTest, LoadReadsAnExportBack) {
 TEST_F(LoadExportTest, LoadRefusesAFileWithOtherColumns) {
     EXPECT_EQ(db.Load(dir.File("missing.txt").c_str(), ","), -1);
     EXPECT_EQ(db.GetLastError(nullptr), 1801);
-    const char* const files[] = {"a,1,20000101,000000,extra\nb,2,20000101,000000\n", "a,1,20000101\n", ""};
+    const char* const files[] = {"a,1,20000101,000000,extra\nb,2,20000101,000000\n",
+                                 "a,1,20000101\n", ""};
     for (const char* file : files) {
         SCOPED_TRACE(file);
         EXPECT_EQ(LoadText(file, ",\n"), -1);
@@ -198,12 +212,13 @@ TEST_F(LoadExportTest, LoadRefusesAFileWithOtherColumns) {
 TEST_F(LoadExportTest, LoadTakesLinesAndFieldsOfAnyLength) {
     const std::string longNote(5000, 'n');
     const std::string longNumber = std::string(40, '0') + "66";
-    const std::string text = "first,1,20000101,000000\n" +                  // the first line decides
-                             longNote + ",2,20000102,010203\n" +            // one record, not several
-                             "short,3\n" +                                   // fewer fields: the rest zero
-                             "num," + longNumber + ",2000,1\n" +              // a field of 42 digits
-                             "utf,4,20000101,000000,ignored,fields\n" +     // fields beyond the columns
-                             "abcdefghijkl\xc3\xb6\xc3\x9f,5,20000101,000000\n";
+    const std::string text =
+        "first,1,20000101,000000\n" +               // the first line decides
+        longNote + ",2,20000102,010203\n" +         // one record, not several
+        "short,3\n" +                               // fewer fields: the rest zero
+        "num," + longNumber + ",2000,1\n" +         // a field of 42 digits
+        "utf,4,20000101,000000,ignored,fields\n" +  // fields beyond the columns
+        "abcdefghijkl\xc3\xb6\xc3\x9f,5,20000101,000000\n";
     EXPECT_EQ(LoadText(text, ",\n"), 6);
     const std::vector<SHORT_RECORD> records = All();
     ASSERT_EQ(records.size(), 6u);
@@ -234,10 +249,13 @@ TEST_F(LoadExportTest, LoadTakesLinesAndFieldsOfAnyLength) {
 // whole text, so nothing is appended, and an endless line (/dev/zero) costs no more memory.
 TEST_F(LoadExportTest, ALineTooLongRefusesTheTextAndAppendsNothing) {
     const std::string first = "a,1,20000101,000000\n";
-    const std::string longest = "x," + std::string(DATABASE::MaxLoadLine - 2, '1') + "\n";  // 1 MiB, newline aside
+    const std::string longest =
+        "x," + std::string(DATABASE::MaxLoadLine - 2, '1') + "\n";  // 1 MiB, newline aside
     EXPECT_EQ(LoadText(first + longest, ",\n"), 2);
     const std::string before = ReadFileBytes(path);
-    EXPECT_EQ(LoadText(first + "b,2\n" + std::string(DATABASE::MaxLoadLine + 1, 'y') + "\nc,3\n", ",\n"), -1);
+    EXPECT_EQ(
+        LoadText(first + "b,2\n" + std::string(DATABASE::MaxLoadLine + 1, 'y') + "\nc,3\n", ",\n"),
+        -1);
     EXPECT_EQ(db.GetLastError(nullptr), DB_ERROR_LOAD_FORMAT);
     EXPECT_EQ(db.GetLoadCount(), 0);
     EXPECT_EQ(db.Load("/dev/zero", ",\n"), -1);
@@ -274,8 +292,9 @@ TEST_F(LoadExportTest, LongNumberTextsAreReadInFull) {
     DATABASE mixed;
     ASSERT_EQ(CreateStore(mixed, other.File("m.db"), MixedColumns()), 0);
     const std::string zeros(40, '0');
-    WriteFileBytes(other.File("in.txt"), "n,x," + zeros + "-7," + zeros + "123456," + zeros + "2.5,20000101,000000\n" +
-                                             "n,x,-" + zeros + "12,70000,1e3,20000101,000000\n");
+    WriteFileBytes(other.File("in.txt"), "n,x," + zeros + "-7," + zeros + "123456," + zeros +
+                                             "2.5,20000101,000000\n" + "n,x,-" + zeros +
+                                             "12,70000,1e3,20000101,000000\n");
     ASSERT_EQ(mixed.Load(other.File("in.txt").c_str(), ",\n"), 2);
     MIXED_RECORD first{}, second{};
     ASSERT_EQ(mixed.Read(0, &first), 1);

@@ -41,7 +41,8 @@ using Numbers = std::vector<long>;
 TEST(ParseQueryStatement, SplitsNameOperatorAndValue) {
     const std::string longName(31, 'n');
     const std::string longValue(30, 'v');
-    const std::string padded = longName + std::string(64, ' ') + "= " + longValue;  // 127 characters
+    const std::string padded =
+        longName + std::string(64, ' ') + "= " + longValue;  // 127 characters
     const struct {
         std::string statement;
         int result;
@@ -58,10 +59,10 @@ TEST(ParseQueryStatement, SplitsNameOperatorAndValue) {
         {"Frequency = ", 1, nullptr, nullptr, nullptr},
         {"Frequency", 1, nullptr, nullptr, nullptr},
         {"", 1, nullptr, nullptr, nullptr},
-        {padded + " ", 1, nullptr, nullptr, nullptr},                          // 128 characters
-        {std::string(32, 'n') + " = 1", 1, nullptr, nullptr, nullptr},         // name of 32
+        {padded + " ", 1, nullptr, nullptr, nullptr},                           // 128 characters
+        {std::string(32, 'n') + " = 1", 1, nullptr, nullptr, nullptr},          // name of 32
         {"Note " + std::string(32, '=') + " 1", 1, nullptr, nullptr, nullptr},  // operator of 32
-        {"Note = " + std::string(32, 'v'), 1, nullptr, nullptr, nullptr},      // value of 32
+        {"Note = " + std::string(32, 'v'), 1, nullptr, nullptr, nullptr},       // value of 32
         {std::string(5000, 'x'), 1, nullptr, nullptr, nullptr},
     };
     DATABASE db;
@@ -291,7 +292,8 @@ TEST_F(StoreTest, HostileColumnsQueryInBounds) {
     std::vector<COLUMN_ENTRY> columns =
         Packed(MakeColumns({{"Text", DB_STRING, 4}, {"Date", DB_DATE, 0}, {"Time", DB_TIME, 1}}));
     const std::string bytes =
-        BuildStoreBytes(HeaderFor(columns, 2), columns, {{0, std::string("abcd\x05", 5)}, {0, std::string("ab\0\0\x07", 5)}});
+        BuildStoreBytes(HeaderFor(columns, 2), columns,
+                        {{0, std::string("abcd\x05", 5)}, {0, std::string("ab\0\0\x07", 5)}});
     WriteFileBytes(path, bytes);
     DATABASE db(path.c_str());
     ASSERT_EQ(db.GetLastError(nullptr), 0);

@@ -45,7 +45,9 @@ std::string Outcome(const Scenario& s, bool oneByOne, long probe) {
     const std::string path = dir.File("wide.db");
     {
         DATABASE maker;
-        EXPECT_EQ(CreateStore(maker, path, MakeColumns({{"Text", DB_STRING, 200}, {"Long", DB_LONG, 4}})), 0);
+        EXPECT_EQ(
+            CreateStore(maker, path, MakeColumns({{"Text", DB_STRING, 200}, {"Long", DB_LONG, 4}})),
+            0);
         maker.SetImmediateHeaderWrite(0);
         for (int i = 0; i < RECORDS; ++i) {
             WIDE_RECORD record{};
@@ -95,7 +97,8 @@ std::string Outcome(const Scenario& s, bool oneByOne, long probe) {
     out << "result " << result << ", error " << db.GetLastError(nullptr);
     WIDE_RECORD marker{};
     marker.Long = -1;
-    out << ", update " << db.Update(&marker) << ", file " << std::hash<std::string>()(ReadFileBytes(path));
+    out << ", update " << db.Update(&marker) << ", file "
+        << std::hash<std::string>()(ReadFileBytes(path));
 
     std::string bytes = ReadFileBytes(path);
     const size_t at = 52 + 2 * 44 + size_t(probe) * 205 + 1 + 200;
@@ -113,10 +116,23 @@ TEST(QueryUpdateEquivalence, LeavesWhatReadingAndUpdatingOneByOneLeaves) {
     const Scenario scenarios[] = {
         {"every record, large cache", {}, false, {}, {}, 0, 256, -1},
         {"every record, small windows", {}, false, {}, {}, 0, 1, 0},
-        {"one record inside the window: the window is cut", {{"Long = 2", QUERY_NEW}}, false, {}, {}, 0, 1, 0},
+        {"one record inside the window: the window is cut",
+         {{"Long = 2", QUERY_NEW}},
+         false,
+         {},
+         {},
+         0,
+         1,
+         0},
         {"records behind the window", {{"Long > 6", QUERY_NEW}}, false, {}, {}, 0, 1, 2},
         {"the last selected record deleted aside: its window stays",
-         {{"Long = 5", QUERY_NEW}, {"Long = 6", QUERY_OR}}, false, {}, {6}, 0, 1, -1},
+         {{"Long = 5", QUERY_NEW}, {"Long = 6", QUERY_OR}},
+         false,
+         {},
+         {6},
+         0,
+         1,
+         -1},
         {"no cache", {{"Long != 4", QUERY_NEW}}, false, {}, {}, 0, 0, 3},
         {"slots lost from the file", {}, false, {}, {}, 2, 1, 9},
         {"a sorted set", {{"Long > 3", QUERY_NEW}}, true, {}, {}, 0, 1, 11},

@@ -133,7 +133,7 @@ TEST_F(ResultSetTest, UpdateWritesWhatTheLastStepReturned) {
 }
 
 TEST_F(ResultSetTest, LogicalPositionCountsSelectedEntries) {
-    EXPECT_EQ(db.ConvertPhysToLogRecordNumber(0), -1);  // no set yet
+    EXPECT_EQ(db.ConvertPhysToLogRecordNumber(0), -1);    // no set yet
     ASSERT_EQ(db.Query("Frequency != 2", QUERY_NEW), 4);  // records 0, 2, 3, 5
     EXPECT_EQ(db.ConvertPhysToLogRecordNumber(0), 0);
     EXPECT_EQ(db.ConvertPhysToLogRecordNumber(3), 2);

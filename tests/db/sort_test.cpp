@@ -1,11 +1,11 @@
 // DATABASE::SortBy: ascending, stable order of the selected records by one column.
+#include <strings.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "db/database.h"
@@ -20,7 +20,8 @@ protected:
     // A new store of the mixed table in a file of its own, holding records.
     DATABASE& Store(const std::vector<MIXED_RECORD>& records) {
         db = std::make_unique<DATABASE>();
-        EXPECT_EQ(CreateStore(*db, dir.File("t" + std::to_string(++stores) + ".db"), MixedColumns()), 0);
+        EXPECT_EQ(
+            CreateStore(*db, dir.File("t" + std::to_string(++stores) + ".db"), MixedColumns()), 0);
         db->SetImmediateHeaderWrite(0);
         for (const MIXED_RECORD& record : records) EXPECT_GE(db->Append(&record), 0);
         db->SetImmediateHeaderWrite(1);
@@ -31,7 +32,8 @@ protected:
     std::vector<long> Walk() {
         std::vector<long> order;
         long number = -1;
-        for (void* p = db->QueryGetFirst(&number); p; p = db->QueryGetNext(&number)) order.push_back(number);
+        for (void* p = db->QueryGetFirst(&number); p; p = db->QueryGetNext(&number))
+            order.push_back(number);
         return order;
     }
 
@@ -80,30 +82,36 @@ TEST_F(SortTest, EachTypeSortsAscendingInItsOwnOrder) {
     const Case cases[] = {
         {"Long", {WithLong(3), WithLong(-7), WithLong(2)}, {1, 2, 0}},
         {"Short",
-         {MakeMixed("", 0, 300, 0, 0, 2000, 1, 1, 0, 0, 0), MakeMixed("", 0, -300, 0, 0, 2000, 1, 1, 0, 0, 0),
+         {MakeMixed("", 0, 300, 0, 0, 2000, 1, 1, 0, 0, 0),
+          MakeMixed("", 0, -300, 0, 0, 2000, 1, 1, 0, 0, 0),
           MakeMixed("", 0, 5, 0, 0, 2000, 1, 1, 0, 0, 0)},
          {1, 2, 0}},
         {"Byte",
-         {MakeMixed("", 100, 0, 0, 0, 2000, 1, 1, 0, 0, 0), MakeMixed("", -100, 0, 0, 0, 2000, 1, 1, 0, 0, 0),
+         {MakeMixed("", 100, 0, 0, 0, 2000, 1, 1, 0, 0, 0),
+          MakeMixed("", -100, 0, 0, 0, 2000, 1, 1, 0, 0, 0),
           MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0)},
          {1, 2, 0}},
         {"Float",
-         {MakeMixed("", 0, 0, 0, 2.5f, 2000, 1, 1, 0, 0, 0), MakeMixed("", 0, 0, 0, -1.25f, 2000, 1, 1, 0, 0, 0),
+         {MakeMixed("", 0, 0, 0, 2.5f, 2000, 1, 1, 0, 0, 0),
+          MakeMixed("", 0, 0, 0, -1.25f, 2000, 1, 1, 0, 0, 0),
           MakeMixed("", 0, 0, 0, 0.5f, 2000, 1, 1, 0, 0, 0)},
          {1, 2, 0}},
         // Calendar order: the year counts before the month, the month before the day.
         {"Date",
-         {MakeMixed("", 0, 0, 0, 0, 2000, 1, 31, 0, 0, 0), MakeMixed("", 0, 0, 0, 0, 1999, 12, 31, 0, 0, 0),
+         {MakeMixed("", 0, 0, 0, 0, 2000, 1, 31, 0, 0, 0),
+          MakeMixed("", 0, 0, 0, 0, 1999, 12, 31, 0, 0, 0),
           MakeMixed("", 0, 0, 0, 0, 2000, 2, 1, 0, 0, 0)},
          {1, 0, 2}},
         // Clock order: the hour counts before the minute and the second.
         {"Time",
-         {MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 10, 0, 0), MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 9, 59, 59),
+         {MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 10, 0, 0),
+          MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 9, 59, 59),
           MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 9, 30, 0)},
          {2, 1, 0}},
         // Without regard to case, whatever the case setting.
         {"Note",
-         {MakeMixed("cherry", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0), MakeMixed("apple", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0),
+         {MakeMixed("cherry", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0),
+          MakeMixed("apple", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0),
           MakeMixed("Banana", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0)},
          {1, 2, 0}},
     };
@@ -121,16 +129,18 @@ TEST_F(SortTest, EqualKeysKeepTheirOrderAndAFilledKeyHasNoTerminator) {
     MIXED_RECORD full = MakeMixed("", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0);
     std::memset(full.Note, 'b', sizeof full.Note);
     DATABASE& store = Store({MakeMixed("b", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0), full,
-                             MakeMixed("B", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0), MakeMixed("a", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0),
+                             MakeMixed("B", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0),
+                             MakeMixed("a", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0),
                              MakeMixed("b", 0, 0, 0, 0, 2000, 1, 1, 0, 0, 0)});
     ASSERT_EQ(store.SortBy("Note", 0), 0);
     EXPECT_EQ(Walk(), (std::vector<long>{3, 0, 2, 4, 1}));
 }
 
 TEST_F(SortTest, OnlyTheSelectedRecordsAreOrderedAndASortRefusesNarrowing) {
-    DATABASE& store = Store({WithLong(5), WithLong(4), WithLong(3), WithLong(2), WithLong(1), WithLong(0)});
+    DATABASE& store =
+        Store({WithLong(5), WithLong(4), WithLong(3), WithLong(2), WithLong(1), WithLong(0)});
     ASSERT_EQ(store.Query("Long != 3", QUERY_NEW), 5);  // record 2 is not selected
-    ASSERT_EQ(store.Delete(4), 0);                        // and record 4 goes after the query
+    ASSERT_EQ(store.Delete(4), 0);                      // and record 4 goes after the query
     ASSERT_EQ(store.SortBy("Long", 0), 0);
     EXPECT_EQ(Walk(), (std::vector<long>{5, 3, 1, 0}));
     EXPECT_EQ(store.ConvertPhysToLogRecordNumber(2), -1);
@@ -167,7 +177,8 @@ TEST_F(SortTest, MatchesTheExchangeSortOnDuplicatesAndNaNs) {
 
 TEST_F(SortTest, MatchesTheExchangeSortOnMixedCaseTexts) {
     std::mt19937 random(11);
-    const char* const pool[] = {"apple", "Apple", "APPLE", "apricot", "b", "B", "", "Zebra", "zebra!", "caf\xc3\xa9"};
+    const char* const pool[] = {"apple", "Apple", "APPLE", "apricot", "b",
+                                "B",     "",      "Zebra", "zebra!",  "caf\xc3\xa9"};
     std::vector<std::string> keys;
     std::vector<MIXED_RECORD> records;
     for (int i = 0; i < 200; ++i) {

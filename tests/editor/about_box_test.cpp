@@ -76,7 +76,8 @@ TEST_F(AboutBoxTest, ShowsItsRowsCentredOnTheScreen) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->text(), QStringLiteral("Ok"));
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(ok->geometry(), QRect(QPoint(240 - w, Px(10 + 4 * lh)), QPoint(240, Px(10 + 5 * lh))));
+    EXPECT_EQ(ok->geometry(),
+              QRect(QPoint(240 - w, Px(10 + 4 * lh)), QPoint(240, Px(10 + 5 * lh))));
 }
 
 TEST_F(AboutBoxTest, TheIconSitsTenPixelsInFromTheTopRightCorner) {

@@ -26,8 +26,8 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         window_ = std::make_unique<Recorder>();
-        control_ = new ColorControl(window_.get(), QPoint(5, 20), 5,
-                                    platform::Message(kColorMessage));
+        control_ =
+            new ColorControl(window_.get(), QPoint(5, 20), 5, platform::Message(kColorMessage));
         window_->show();
     }
 

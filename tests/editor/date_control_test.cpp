@@ -25,7 +25,9 @@ protected:
     static QList<QLineEdit*> Boxes(DateControl* control) {
         return control->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
     }
-    DateControl* Make(const char* label = "") { return new DateControl(30, 40, label, parent.get()); }
+    DateControl* Make(const char* label = "") {
+        return new DateControl(30, 40, label, parent.get());
+    }
     void Type(DateControl* control, const char* month, const char* day, const char* year) {
         const auto boxes = Boxes(control);
         boxes[0]->setText(month);
@@ -51,8 +53,10 @@ TEST_F(DateControlTest, ThreeBoxesSizedForTheirDigitsAndNoLabelViewWithoutALabel
     EXPECT_EQ(boxes[2]->geometry().right(), 2 * w + 4 + w2);
     auto* button = control->findChild<QToolButton*>("calendar button");
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->geometry(), QRect(boxes[2]->geometry().right() + 3, 0, boxes[2]->height(), boxes[2]->height()));
-    EXPECT_EQ(control->width(), button->geometry().right() + 1) << "the control ends with the button";
+    EXPECT_EQ(button->geometry(),
+              QRect(boxes[2]->geometry().right() + 3, 0, boxes[2]->height(), boxes[2]->height()));
+    EXPECT_EQ(control->width(), button->geometry().right() + 1)
+        << "the control ends with the button";
     EXPECT_EQ(control->height(), boxes[0]->height() + 4);
     EXPECT_GE(boxes[0]->height(), boxes[0]->sizeHint().height()) << "a box shows its text";
 }
@@ -72,7 +76,8 @@ TEST_F(DateControlTest, SetDateWritesPaddedNumbers) {
     struct Case {
         int month, day, year;
         const char *m, *d, *y;
-    } cases[] = {{3, 7, 2000, "03", "07", "2000"}, {1, 2, 3, "01", "02", "0003"},
+    } cases[] = {{3, 7, 2000, "03", "07", "2000"},
+                 {1, 2, 3, "01", "02", "0003"},
                  {12, 31, 12345, "12", "31", "12345"}};
     for (const Case& c : cases) {
         EXPECT_EQ(control->SetDate(c.month, c.day, c.year), 0);
@@ -89,11 +94,16 @@ TEST_F(DateControlTest, GetDateReadsWhatWasTypedWithTheDefaultCentury) {
         const char *m, *d, *y;
         int month, day, year;
     } cases[] = {
-        {"3", "7", "99", 3, 7, 2099},      {"03", "07", "05", 3, 7, 2005},
-        {"3", "7", " 9", 3, 7, 2009},      {"3", "7", "999", 3, 7, 999},
-        {"3", "7", "5", 3, 7, 5},          {"3", "7", "1999", 3, 7, 1999},
-        {"3", "7", "", 3, 7, 0},           {"x", "15th", "2000", 0, 15, 2000},
-        {" +4", "-2", "2000", 4, -2, 2000}, {"99999999999999", "1", "1", INT32_MAX, 1, 1},
+        {"3", "7", "99", 3, 7, 2099},
+        {"03", "07", "05", 3, 7, 2005},
+        {"3", "7", " 9", 3, 7, 2009},
+        {"3", "7", "999", 3, 7, 999},
+        {"3", "7", "5", 3, 7, 5},
+        {"3", "7", "1999", 3, 7, 1999},
+        {"3", "7", "", 3, 7, 0},
+        {"x", "15th", "2000", 0, 15, 2000},
+        {" +4", "-2", "2000", 4, -2, 2000},
+        {"99999999999999", "1", "1", INT32_MAX, 1, 1},
     };
     for (const Case& c : cases) {
         Type(control, c.m, c.d, c.y);
@@ -116,12 +126,12 @@ TEST_F(DateControlTest, IsValidOnlyForCalendarDates) {
         const char *m, *d, *y;
         bool valid;
     } cases[] = {
-        {"2", "30", "2000", false}, {"2", "29", "2000", true}, {"2", "29", "1900", false},
-        {"4", "31", "1999", false}, {"1", "1", "", false},     {"0", "1", "2000", false},
-        {"13", "1", "2000", false}, {"1", "0", "2000", false}, {"12", "31", "5", false},
-        {"", "", "", false},        {"1", "1", "1900", true},  {"12", "31", "1899", false},
+        {"2", "30", "2000", false}, {"2", "29", "2000", true},  {"2", "29", "1900", false},
+        {"4", "31", "1999", false}, {"1", "1", "", false},      {"0", "1", "2000", false},
+        {"13", "1", "2000", false}, {"1", "0", "2000", false},  {"12", "31", "5", false},
+        {"", "", "", false},        {"1", "1", "1900", true},   {"12", "31", "1899", false},
         {"12", "31", "9999", true}, {"1", "1", "10000", false}, {"1", "1", "20x6", false},
-        {"1", "1", "06", true},     {"1", "1", "206", false},  {" 1", "1", "2000", false},
+        {"1", "1", "06", true},     {"1", "1", "206", false},   {" 1", "1", "2000", false},
         {"1", "x", "2000", false},
     };
     for (const Case& c : cases) {
@@ -180,7 +190,8 @@ TEST_F(DateControlTest, TheCalendarPicksTheDate) {
     EXPECT_TRUE(calendar->isVisible());
     EXPECT_TRUE(calendar->windowFlags() & Qt::Popup);
     EXPECT_EQ(calendar->selectedDate(), QDate(2000, 3, 7)) << "it opens on the date in the boxes";
-    EXPECT_GE(calendar->mapToGlobal(QPoint(0, 0)).y(), control->mapToGlobal(QPoint(0, control->height())).y());
+    EXPECT_GE(calendar->mapToGlobal(QPoint(0, 0)).y(),
+              control->mapToGlobal(QPoint(0, control->height())).y());
     emit calendar->clicked(QDate(2031, 12, 24));
     EXPECT_FALSE(calendar->isVisible());
     const auto boxes = Boxes(control);

@@ -76,7 +76,8 @@ protected:
     }
     // How many pixels of the list show colour index of the system colour map.
     int PixelsOf(uint8_t index) const {
-        const QImage image = list_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image =
+            list_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb wanted = platform::SystemColorTable().at(index) | 0xFF000000;
         int count = 0;
         for (int y = 0; y < image.height(); y++)
@@ -93,7 +94,8 @@ protected:
 
 TEST_F(EditorCommandsTest, PrintGoesThroughBothPanelsToOnePageOfEveryReminder) {
     list_->SortByColumn(3, false);  // the page keeps the order of the file
-    file_.Add(Reminder(FREQ_WEEKDAYS, "Check the mail", 16, 45));  // added after the list was filled
+    file_.Add(
+        Reminder(FREQ_WEEKDAYS, "Check the mail", 16, 45));  // added after the list was filled
     ModalAnswers answers({true, true});
     Command(ReminderListWindow::MSG_REMINDER_PRINT);
     EXPECT_EQ(answers.Answered(),
@@ -195,7 +197,8 @@ TEST_F(EditorCommandsTest, HelpOpensThePageBesideTheProgramOrSaysWhereItIs) {
         editor_test::AlertAnswerer answerer;
         Command(ReminderListWindow::MSG_HELP);
         ASSERT_EQ(opener.opened.size(), 1);
-        EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(home_.filePath(QStringLiteral("help/Tocsinet.html"))));
+        EXPECT_EQ(opener.opened[0],
+                  QUrl::fromLocalFile(home_.filePath(QStringLiteral("help/Tocsinet.html"))));
         EXPECT_TRUE(answerer.texts.isEmpty());
     }
     // No browser: no program on the path can open the page.
@@ -204,8 +207,9 @@ TEST_F(EditorCommandsTest, HelpOpensThePageBesideTheProgramOrSaysWhereItIs) {
     editor_test::AlertAnswerer answerer;
     Command(ReminderListWindow::MSG_HELP);
     qputenv("PATH", path);
-    EXPECT_EQ(answerer.texts, QStringList{"The help page could not be opened in a web browser. It is the file " +
-                                          help_ + "."});
+    EXPECT_EQ(answerer.texts,
+              QStringList{"The help page could not be opened in a web browser. It is the file " +
+                          help_ + "."});
 }
 
 TEST_F(EditorCommandsTest, TheEditorRemembersItsFrameColumnsAndSort) {
@@ -254,7 +258,8 @@ TEST_F(EditorCommandsTest, ARememberedFrameHangingOffItsScreenIsMovedOntoIt) {
     // rest is not.
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize size(500, 300);
-    const QPoint corners[] = {{room.right() - 300, room.bottom() - 200}, {room.left() - 200, room.top() - 100}};
+    const QPoint corners[] = {{room.right() - 300, room.bottom() - 200},
+                              {room.left() - 200, room.top() - 100}};
     for (const QPoint& corner : corners) {
         SCOPED_TRACE(corner.x());
         editor_->Quit();
@@ -262,10 +267,14 @@ TEST_F(EditorCommandsTest, ARememberedFrameHangingOffItsScreenIsMovedOntoIt) {
         QFile ini(ini_);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[EDITOR]\nGeometry=%1 %2 %3 %4\n")
-                      .arg(corner.x()).arg(corner.y()).arg(size.width()).arg(size.height()).toUtf8());
+                      .arg(corner.x())
+                      .arg(corner.y())
+                      .arg(size.width())
+                      .arg(size.height())
+                      .toUtf8());
         ini.close();
-        editor_ = new ReminderListWindow("Tocsinet editor", file_.Database(), ini_.toUtf8().constData(),
-                                         help_.toUtf8().constData());
+        editor_ = new ReminderListWindow("Tocsinet editor", file_.Database(),
+                                         ini_.toUtf8().constData(), help_.toUtf8().constData());
         ProcessPending();
         EXPECT_EQ(editor_->geometry().size(), size);
         EXPECT_TRUE(room.contains(editor_->geometry())) << editor_->x() << "," << editor_->y();
@@ -279,9 +288,11 @@ TEST(HelpPage, IsSelfContained) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(page.contains(QStringLiteral("<title>Tocsinet Help</title>")));
-    EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("\\b(src|href)\\s*=\\s*\"(?!#)"))));
+    EXPECT_FALSE(
+        page.contains(QRegularExpression(QStringLiteral("\\b(src|href)\\s*=\\s*\"(?!#)"))));
     EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("url\\(|@import|<script"))));
-    QRegularExpressionMatchIterator links = QRegularExpression(QStringLiteral("href=\"#([^\"]+)\"")).globalMatch(page);
+    QRegularExpressionMatchIterator links =
+        QRegularExpression(QStringLiteral("href=\"#([^\"]+)\"")).globalMatch(page);
     int count = 0;
     while (links.hasNext()) {
         const QString id = links.next().captured(1);
@@ -292,4 +303,3 @@ TEST(HelpPage, IsSelfContained) {
 }
 
 }  // namespace
-

@@ -49,7 +49,9 @@ protected:
         if (editor) editor->Quit();
         ProcessPending();
     }
-    platform::ColumnListView* List() const { return editor->findChild<platform::ColumnListView*>(); }
+    platform::ColumnListView* List() const {
+        return editor->findChild<platform::ColumnListView*>();
+    }
     void Click(const char* label) {
         for (QPushButton* button : editor->findChildren<QPushButton*>())
             if (button->text() == label) return QTest::mouseClick(button, Qt::LeftButton);
@@ -99,7 +101,8 @@ protected:
     }
     std::string ListedByTheTool() {
         QProcess tool;
-        tool.start(TOCSINET_BINARY_DIR "/tocsinet-db", {"list", QString::fromStdString(file.Path())});
+        tool.start(TOCSINET_BINARY_DIR "/tocsinet-db",
+                   {"list", QString::fromStdString(file.Path())});
         EXPECT_TRUE(tool.waitForFinished(10000));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         return tool.readAllStandardOutput().toStdString();
@@ -115,36 +118,48 @@ TEST_F(EditorEndToEndTest, AddEditSortAndDeleteReachTheRemindersFile) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     EXPECT_EQ(List()->CountItems(), 0);
 
-    WithDialog("Add a reminder", [](QWidget* dialog) {
-        QTest::keyClicks(MessageBox(dialog), "Stand-up");
-        QTest::mouseClick(Labelled(dialog, "Every day"), Qt::LeftButton);
-        TypeInto(dialog->findChild<TimeControl*>()->findChild<QLineEdit*>(), "9:30 am");
-        PressOk(dialog);
-    }, [this] { Click("Add"); });
+    WithDialog(
+        "Add a reminder",
+        [](QWidget* dialog) {
+            QTest::keyClicks(MessageBox(dialog), "Stand-up");
+            QTest::mouseClick(Labelled(dialog, "Every day"), Qt::LeftButton);
+            TypeInto(dialog->findChild<TimeControl*>()->findChild<QLineEdit*>(), "9:30 am");
+            PressOk(dialog);
+        },
+        [this] { Click("Add"); });
 
-    WithDialog("Add a reminder", [](QWidget* dialog) {
-        QTest::keyClicks(MessageBox(dialog), "Dentist");
-        const auto date = dialog->findChild<DateControl*>()->findChildren<QLineEdit*>();
-        TypeInto(date[0], "3");
-        TypeInto(date[1], "7");
-        TypeInto(date[2], "31");
-        TypeInto(dialog->findChild<TimeControl*>()->findChild<QLineEdit*>(), "2:15 PM");
-        QTest::keyClick(date[2], Qt::Key_Return);  // Enter is "Ok"
-    }, [this] { Click("Add"); });
+    WithDialog(
+        "Add a reminder",
+        [](QWidget* dialog) {
+            QTest::keyClicks(MessageBox(dialog), "Dentist");
+            const auto date = dialog->findChild<DateControl*>()->findChildren<QLineEdit*>();
+            TypeInto(date[0], "3");
+            TypeInto(date[1], "7");
+            TypeInto(date[2], "31");
+            TypeInto(dialog->findChild<TimeControl*>()->findChild<QLineEdit*>(), "2:15 PM");
+            QTest::keyClick(date[2], Qt::Key_Return);  // Enter is "Ok"
+        },
+        [this] { Click("Add"); });
 
-    WithDialog("Add a reminder", [](QWidget* dialog) {
-        QTest::keyClicks(MessageBox(dialog), "Rent");
-        QTest::mouseClick(Labelled(dialog, "Day of month"), Qt::LeftButton);
-        ProcessPending();  // the radio button's message enables the day box
-        TypeInto(dialog->findChild<QLineEdit*>("DayOfMonthText"), "15");
-        TypeInto(dialog->findChild<TimeControl*>()->findChild<QLineEdit*>(), "08:00 AM");
-        PressOk(dialog);
-    }, [this] { Click("Add"); });
+    WithDialog(
+        "Add a reminder",
+        [](QWidget* dialog) {
+            QTest::keyClicks(MessageBox(dialog), "Rent");
+            QTest::mouseClick(Labelled(dialog, "Day of month"), Qt::LeftButton);
+            ProcessPending();  // the radio button's message enables the day box
+            TypeInto(dialog->findChild<QLineEdit*>("DayOfMonthText"), "15");
+            TypeInto(dialog->findChild<TimeControl*>()->findChild<QLineEdit*>(), "08:00 AM");
+            PressOk(dialog);
+        },
+        [this] { Click("Add"); });
 
-    WithDialog("Add a reminder", [](QWidget* dialog) {
-        QTest::keyClicks(MessageBox(dialog), "Never");
-        QTest::mouseClick(dialog->findChild<QPushButton*>("cancel button"), Qt::LeftButton);
-    }, [this] { Click("Add"); });
+    WithDialog(
+        "Add a reminder",
+        [](QWidget* dialog) {
+            QTest::keyClicks(MessageBox(dialog), "Never");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cancel button"), Qt::LeftButton);
+        },
+        [this] { Click("Add"); });
     EXPECT_EQ(Messages(), QStringList({"Stand-up", "Dentist", "Rent"}));
     EXPECT_EQ(ListedByTheTool(),
               "0\t2\tStand-up\tEveryday\t9:30 AM\n"
@@ -157,13 +172,17 @@ TEST_F(EditorEndToEndTest, AddEditSortAndDeleteReachTheRemindersFile) {
                       QPoint(header->sectionViewportPosition(1) + 20, header->height() / 2));
     EXPECT_EQ(Messages(), QStringList({"Dentist", "Rent", "Stand-up"}));
 
-    WithDialog("Edit this reminder", [](QWidget* dialog) {
-        auto* day = dialog->findChild<QLineEdit*>("DayOfMonthText");
-        EXPECT_EQ(day->text(), "15");
-        TypeInto(day, "20");
-        PressOk(dialog);
-    }, [this] { ClickRow("Rent", true); });
-    EXPECT_EQ(Messages(), QStringList({"Dentist", "Rent", "Stand-up"})) << "the edited row keeps its place";
+    WithDialog(
+        "Edit this reminder",
+        [](QWidget* dialog) {
+            auto* day = dialog->findChild<QLineEdit*>("DayOfMonthText");
+            EXPECT_EQ(day->text(), "15");
+            TypeInto(day, "20");
+            PressOk(dialog);
+        },
+        [this] { ClickRow("Rent", true); });
+    EXPECT_EQ(Messages(), QStringList({"Dentist", "Rent", "Stand-up"}))
+        << "the edited row keeps its place";
 
     ClickRow("Dentist");
     {

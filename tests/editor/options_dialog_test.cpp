@@ -86,7 +86,9 @@ protected:
     }
     platform::TextControl* SoundBox() const { return dialog_->findChild<platform::TextControl*>(); }
     ColorControl* Colors() const { return dialog_->findChild<ColorControl*>(); }
-    ColorView* Swatch() const { return dialog_->findChild<ColorView*>(QStringLiteral("ColorView")); }
+    ColorView* Swatch() const {
+        return dialog_->findChild<ColorView*>(QStringLiteral("ColorView"));
+    }
 
     QTemporaryDir home_;
     QString ini_;
@@ -94,7 +96,9 @@ protected:
 };
 
 TEST_F(OptionsDialogTest, ShowsTheSettingsOfTheFile) {
-    WriteFile(ini_, "[GENERAL]\nSleepInterval=5\nBackgroundColor=0 128 255\nSoundFile=/sounds/bell.wav\n");
+    WriteFile(
+        ini_,
+        "[GENERAL]\nSleepInterval=5\nBackgroundColor=0 128 255\nSoundFile=/sounds/bell.wav\n");
     Open();
     EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Options"));
     EXPECT_EQ(Swatch()->Color, (rgb_color{0, 128, 255, 255}));
@@ -111,7 +115,9 @@ TEST_F(OptionsDialogTest, WithoutSettingsTheDefaultsShowAndOkMakesTheFileWithThe
     Post(OptionsDialog::MSG_OPTIONS_COLOR);
     EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
     ASSERT_TRUE(QFile::exists(ini_));
-    EXPECT_EQ(QFile::permissions(ini_) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    EXPECT_EQ(QFile::permissions(ini_) &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              0);
     INI_FILE ini(ini_.toUtf8().constData());
     EXPECT_EQ(ini.ReadColor("GENERAL", "BackgroundColor", yellow), (rgb_color{16, 32, 48, 255}));
     EXPECT_EQ(ini.ReadInt("GENERAL", "SleepInterval", -1), 5) << "the defaults are there too";
@@ -133,15 +139,17 @@ TEST_F(OptionsDialogTest, OkWritesBothSettingsIntoAnEmptyFile) {
 }
 
 TEST_F(OptionsDialogTest, OkStoresTheChosenColourAndTheTypedPath) {
-    WriteFile(ini_, "[GENERAL]\nSleepInterval=30\nBackgroundColor=255 255 0\nSoundFile=\n[OTHER]\nx=1\n");
+    WriteFile(ini_,
+              "[GENERAL]\nSleepInterval=30\nBackgroundColor=255 255 0\nSoundFile=\n[OTHER]\nx=1\n");
     Open();
     Colors()->findChildren<QSpinBox*>().at(2)->setValue(200);  // blue, as the user types it
     ProcessPending();
     EXPECT_EQ(Swatch()->Color, (rgb_color{255, 255, 200, 255}));
     SoundBox()->SetText(QStringLiteral("/home/me/ding.ogg"));
     EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
-    EXPECT_EQ(ReadFile(ini_), QByteArray("[GENERAL]\nSleepInterval=30\nBackgroundColor=255 255 200\n"
-                                         "SoundFile=/home/me/ding.ogg\n[OTHER]\nx=1\n"));
+    EXPECT_EQ(ReadFile(ini_),
+              QByteArray("[GENERAL]\nSleepInterval=30\nBackgroundColor=255 255 200\n"
+                         "SoundFile=/home/me/ding.ogg\n[OTHER]\nx=1\n"));
 
     // A long path goes in and comes back whole.
     const QString longPath = "/sounds/" + QString(200, 's') + ".ogg";
@@ -162,7 +170,10 @@ TEST_F(OptionsDialogTest, ASoundFileThatIsNotThereIsWarnedOfButKept) {
     struct Case {
         QString path;
         bool warned;
-    } cases[] = {{home_.filePath("gone.wav"), true}, {"", false}, {home_.path(), true}, {wav, false},
+    } cases[] = {{home_.filePath("gone.wav"), true},
+                 {"", false},
+                 {home_.path(), true},
+                 {wav, false},
                  {"/nonexistent/ding.ogg", true}};
     for (const Case& c : cases) {
         SoundBox()->TextView()->setText(c.path);  // as typed
@@ -202,7 +213,8 @@ TEST_F(OptionsDialogTest, ALongSettingsPathIsUsedWhole) {
     EXPECT_EQ(Swatch()->Color, (rgb_color{1, 2, 3, 255}));
     SoundBox()->SetText(QStringLiteral("/s.wav"));
     EXPECT_EQ(RunAndPress("Ok"), DIALOG_OK);
-    EXPECT_EQ(ReadFile(longIni), QByteArray("[GENERAL]\nBackgroundColor=1 2 3\nSoundFile=/s.wav\n"));
+    EXPECT_EQ(ReadFile(longIni),
+              QByteArray("[GENERAL]\nBackgroundColor=1 2 3\nSoundFile=/s.wav\n"));
 }
 
 TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {
@@ -214,8 +226,8 @@ TEST_F(OptionsDialogTest, ControlsSitWhereTheLayoutPutsThem) {
 
     const QRect C = Colors()->geometry();
     EXPECT_EQ(C.topLeft(), QPoint(5, fh + 15));
-    EXPECT_EQ(Swatch()->geometry(), QRect(QPoint(C.right() + 10, C.top() + 10),
-                                          QPoint(C.right() + 40, C.top() + 40)));
+    EXPECT_EQ(Swatch()->geometry(),
+              QRect(QPoint(C.right() + 10, C.top() + 10), QPoint(C.right() + 40, C.top() + 40)));
     const QRect T = SoundBox()->geometry();
     EXPECT_EQ(T.topLeft(), QPoint(C.left(), C.bottom() + 30));
     EXPECT_EQ(T.right(), C.right());
@@ -298,7 +310,7 @@ TEST_F(OptionsDialogTest, TheLoginBoxWritesOrRemovesTheAutostartEntry) {
     } steps[] = {
         {"Cancel", true, false},  // Cancel changes nothing
         {"Ok", true, true},
-        {"Ok", true, true},       // shown checked, left so
+        {"Ok", true, true},  // shown checked, left so
         {"Ok", false, false},
     };
     for (const Step& step : steps) {
@@ -348,9 +360,9 @@ TEST_F(OptionsDialogTest, AChosenFileGoesIntoTheBoxAsTheEntryItself) {
         QString ref;  // empty: a message without "refs"
         QString shown;
     } cases[] = {
-        {link, link},                                   // a link stays a link
+        {link, link},  // a link stays a link
         {sound, sound},
-        {dangling, dangling},                           // an entry, even with nothing behind it
+        {dangling, dangling},  // an entry, even with nothing behind it
         {home_.filePath(QStringLiteral("missing.wav")), dangling},  // no entry: box unchanged
         {QString(), dangling},
     };
@@ -418,7 +430,8 @@ protected:
 };
 
 TEST_F(IncrYearsTest, MovesFiredOneTimeRemindersOnAYearAndRearmsThem) {
-    const REMINDER_DATA waiting = OnDisk(waiting_), weekly = OnDisk(weekly_), daily = OnDisk(daily_);
+    const REMINDER_DATA waiting = OnDisk(waiting_), weekly = OnDisk(weekly_),
+                        daily = OnDisk(daily_);
     Open(file_.Database());
     QTest::mouseClick(Button(dialog_, "Incr years"), Qt::LeftButton);
     ProcessPending();
@@ -430,7 +443,8 @@ TEST_F(IncrYearsTest, MovesFiredOneTimeRemindersOnAYearAndRearmsThem) {
     EXPECT_EQ(moved.Hour, 14);
     EXPECT_EQ(moved.LastDayDone, 0);
     EXPECT_STREQ(moved.Message, "Dentist");
-    for (const auto& [number, before] : {std::pair{waiting_, waiting}, {weekly_, weekly}, {daily_, daily}}) {
+    for (const auto& [number, before] :
+         {std::pair{waiting_, waiting}, {weekly_, weekly}, {daily_, daily}}) {
         const REMINDER_DATA after = OnDisk(number);
         EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0) << number;
     }
@@ -458,8 +472,9 @@ TEST_F(IncrYearsTest, AReadOnlyFileIsReportedOnceAndNothingMoves) {
     Open(&reader);
     editor_test::AlertAnswerer answerer;
     Post(OptionsDialog::MSG_OPTIONS_INCR_YEARS);
-    EXPECT_EQ(answerer.texts,
-              QStringList{"The reminders file could not be changed: Write error - file is read-only."});
+    EXPECT_EQ(
+        answerer.texts,
+        QStringList{"The reminders file could not be changed: Write error - file is read-only."});
     EXPECT_EQ(int{OnDisk(fired_).Year}, 2000);
     EXPECT_EQ(OnDisk(fired_).LastDayDone, 7);
 }

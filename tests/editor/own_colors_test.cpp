@@ -34,7 +34,8 @@ QPalette DarkPalette() {
     const QColor back(0x2b, 0x2b, 0x2b), text(0xee, 0xee, 0xee);
     for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
         dark.setColor(role, back);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+    for (auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
         dark.setColor(role, text);
     dark.setColor(QPalette::Highlight, QColor(0xff, 0xff, 0xff));
     return dark;
@@ -84,14 +85,17 @@ TEST_F(OwnColorsTest, DialogsAndTheEditorReadTheSameUnderADarkTheme) {
     auto* reminder = new ReminderDialog(100, 100, "Add a reminder", &record,
                                         DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
     QTemporaryDir home;
-    auto* options = new OptionsDialog(100, 100, home.filePath("Tocsinet.ini").toUtf8().constData(), nullptr);
-    auto* about = new AboutBox(200, 200, "About...", "Tocsinet", "1.1b", "Quillfen", "(c)", "www", nullptr);
+    auto* options =
+        new OptionsDialog(100, 100, home.filePath("Tocsinet.ini").toUtf8().constData(), nullptr);
+    auto* about =
+        new AboutBox(200, 200, "About...", "Tocsinet", "1.1b", "Quillfen", "(c)", "www", nullptr);
     editor_test::RemindersFile file;
     file.Add(Reminder(FREQ_DAILY, "Stand-up", 9, 30));
-    auto* editor = new ReminderListWindow("Tocsinet editor", file.Database(), "/nonexistent/Tocsinet.ini",
-                                          "/nonexistent/help.html");
+    auto* editor = new ReminderListWindow("Tocsinet editor", file.Database(),
+                                          "/nonexistent/Tocsinet.ini", "/nonexistent/help.html");
     windows_ = {reminder, options, about, editor};
-    for (QWidget* window : {static_cast<QWidget*>(reminder), static_cast<QWidget*>(options)}) window->show();
+    for (QWidget* window : {static_cast<QWidget*>(reminder), static_cast<QWidget*>(options)})
+        window->show();
     ProcessPending();
     for (QWidget* window : windows_) ExpectReadable(window);
 
@@ -129,10 +133,11 @@ TEST_F(OwnColorsTest, DialogsAlertsAndTheAboutBoxHaveACloseBoxOnlyAndTheEditorNo
     QTemporaryDir home;
     auto* options =
         new OptionsDialog(100, 100, home.filePath("Tocsinet.ini").toUtf8().constData(), nullptr);
-    auto* about = new AboutBox(200, 200, "About...", "Tocsinet", "1.1b", "Quillfen", "(c)", "www", nullptr);
+    auto* about =
+        new AboutBox(200, 200, "About...", "Tocsinet", "1.1b", "Quillfen", "(c)", "www", nullptr);
     editor_test::RemindersFile file;
-    auto* editor = new ReminderListWindow("Tocsinet editor", file.Database(), "/nonexistent/Tocsinet.ini",
-                                          "/nonexistent/help.html");
+    auto* editor = new ReminderListWindow("Tocsinet editor", file.Database(),
+                                          "/nonexistent/Tocsinet.ini", "/nonexistent/help.html");
     windows_ = {reminder, options, about, editor};
     const struct {
         const char* window;

@@ -50,7 +50,8 @@ public:  // the case tables below drive the dialog through these
     // Builds the dialog on record and lets it handle the messages it posted itself.
     void Open(const REMINDER_DATA& data, const char* title = "Edit this reminder") {
         record = data;
-        dialog = new ReminderDialog(120, 80, title, &record, DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
+        dialog =
+            new ReminderDialog(120, 80, title, &record, DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
         ProcessPending();
     }
     QRadioButton* Radio(const char* label) const {
@@ -63,7 +64,9 @@ public:  // the case tables below drive the dialog through these
         QTest::mouseClick(Radio(label), Qt::LeftButton);
         ProcessPending();
     }
-    QLineEdit* MessageBox() const { return dialog->findChild<platform::TextControl*>()->TextView(); }
+    QLineEdit* MessageBox() const {
+        return dialog->findChild<platform::TextControl*>()->TextView();
+    }
     DateControl* Date() const { return dialog->findChild<DateControl*>(); }
     QList<QLineEdit*> DateBoxes() const {
         return Date()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
@@ -225,8 +228,10 @@ TEST_F(ReminderDialogTest, EachFrequencyMessageEnablesItsControls) {
     struct Case {
         uint32_t what;
         const char* enabled;
-    } cases[] = {{ReminderDialog::MSG_FREQ_MONTHLY, "-M-"}, {ReminderDialog::MSG_FREQ_WEEKLY, "--W"},
-                 {ReminderDialog::MSG_FREQ_WEEKDAYS, "---"}, {ReminderDialog::MSG_FREQ_DATE, "D--"},
+    } cases[] = {{ReminderDialog::MSG_FREQ_MONTHLY, "-M-"},
+                 {ReminderDialog::MSG_FREQ_WEEKLY, "--W"},
+                 {ReminderDialog::MSG_FREQ_WEEKDAYS, "---"},
+                 {ReminderDialog::MSG_FREQ_DATE, "D--"},
                  {ReminderDialog::MSG_FREQ_DAILY, "---"}};
     for (const Case& c : cases) {
         platform::Message message(c.what);
@@ -258,11 +263,20 @@ TEST_F(ReminderDialogTest, OkChecksTheInputInOrder) {
         std::function<void(ReminderDialogTest&)> enter;
         const char* alert;
     } cases[] = {
-        {"empty message", [](ReminderDialogTest& t) { t.MessageBox()->setText(""); t.TimeBox()->setText("x"); },
+        {"empty message",
+         [](ReminderDialogTest& t) {
+             t.MessageBox()->setText("");
+             t.TimeBox()->setText("x");
+         },
          "You must enter a reminder message!"},
-        {"impossible date", [](ReminderDialogTest& t) { t.DateBoxes()[1]->setText("30"); t.DateBoxes()[0]->setText("2"); },
+        {"impossible date",
+         [](ReminderDialogTest& t) {
+             t.DateBoxes()[1]->setText("30");
+             t.DateBoxes()[0]->setText("2");
+         },
          "You must enter a valid date!"},
-        {"year beyond the record", [](ReminderDialogTest& t) { t.DateBoxes()[2]->setText("40000"); },
+        {"year beyond the record",
+         [](ReminderDialogTest& t) { t.DateBoxes()[2]->setText("40000"); },
          "You must enter a valid date!"},
         {"letters in the year", [](ReminderDialogTest& t) { t.DateBoxes()[2]->setText("20x6"); },
          "You must enter a valid date!"},
@@ -270,13 +284,29 @@ TEST_F(ReminderDialogTest, OkChecksTheInputInOrder) {
          "You must enter a valid date!"},
         {"year before 1900", [](ReminderDialogTest& t) { t.DateBoxes()[2]->setText("1899"); },
          "You must enter a valid date!"},
-        {"day of month 0", [](ReminderDialogTest& t) { t.Choose("Day of month"); t.DayOfMonth()->setText("0"); },
+        {"day of month 0",
+         [](ReminderDialogTest& t) {
+             t.Choose("Day of month");
+             t.DayOfMonth()->setText("0");
+         },
          "You must enter a valid day of month!"},
-        {"day of month 32", [](ReminderDialogTest& t) { t.Choose("Day of month"); t.DayOfMonth()->setText("32"); },
+        {"day of month 32",
+         [](ReminderDialogTest& t) {
+             t.Choose("Day of month");
+             t.DayOfMonth()->setText("32");
+         },
          "You must enter a valid day of month!"},
-        {"no day of month", [](ReminderDialogTest& t) { t.Choose("Day of month"); t.DayOfMonth()->setText(""); },
+        {"no day of month",
+         [](ReminderDialogTest& t) {
+             t.Choose("Day of month");
+             t.DayOfMonth()->setText("");
+         },
          "You must enter a valid day of month!"},
-        {"no day of week", [](ReminderDialogTest& t) { t.Choose("Day of week"); t.DayOfWeek()->setCurrentIndex(-1); },
+        {"no day of week",
+         [](ReminderDialogTest& t) {
+             t.Choose("Day of week");
+             t.DayOfWeek()->setCurrentIndex(-1);
+         },
          "You must select a day of week!"},
         {"no frequency",
          [](ReminderDialogTest& t) {
@@ -286,7 +316,11 @@ TEST_F(ReminderDialogTest, OkChecksTheInputInOrder) {
              on->setAutoExclusive(true);
          },
          "You must select a frequency!"},
-        {"bad time", [](ReminderDialogTest& t) { t.Choose("Every day"); t.TimeBox()->setText("25:00"); },
+        {"bad time",
+         [](ReminderDialogTest& t) {
+             t.Choose("Every day");
+             t.TimeBox()->setText("25:00");
+         },
          "You must enter a valid time of day!"},
         {"no time", [](ReminderDialogTest& t) { t.TimeBox()->setText(""); },
          "You must enter a valid time of day!"},
@@ -304,7 +338,8 @@ TEST_F(ReminderDialogTest, OkChecksTheInputInOrder) {
 }
 
 TEST_F(ReminderDialogTest, APastDateAsksWhetherToKeepAReminderThatWillNeverFire) {
-    const char* question = "This date is in the past, so the reminder will never fire. Keep it anyway?";
+    const char* question =
+        "This date is in the past, so the reminder will never fire. Keep it anyway?";
     const struct {
         const char* year;
         bool yes;
@@ -345,8 +380,8 @@ TEST_F(ReminderDialogTest, OkWritesOnlyTheFieldsOfTheChosenFrequency) {
         {"Every weekday", [](ReminderDialogTest&) {}, FREQ_WEEKDAYS, 12, 0x5A, 0x5A, 0x5A5A},
         {"Day of month", [](ReminderDialogTest& t) { t.DayOfMonth()->setText(" 15th"); },
          FREQ_MONTHLY, 15, 0x5A, 0x5A, 0x5A5A},
-        {"Day of month", [](ReminderDialogTest& t) { t.DayOfMonth()->setText("31"); },
-         FREQ_MONTHLY, 31, 0x5A, 0x5A, 0x5A5A},
+        {"Day of month", [](ReminderDialogTest& t) { t.DayOfMonth()->setText("31"); }, FREQ_MONTHLY,
+         31, 0x5A, 0x5A, 0x5A5A},
         {"Day of week", [](ReminderDialogTest& t) { t.DayOfWeek()->setCurrentText("Sat"); },
          FREQ_WEEKLY, 6, 0x5A, 0x5A, 0x5A5A},
         {"Specific date",
@@ -418,9 +453,8 @@ TEST_F(ReminderDialogTest, RunsModallyEnterAcceptsAndCancelAfterARejectionStores
     ASSERT_TRUE(WaitUntil([this] { return dialog.isNull(); })) << "the dialog destroys itself";
 
     Open(Reminder(0, "", 0, 0), "Add a reminder");
-    AlertAnswerer answerer([this](const QString&) {
-        dialog->findChild<QPushButton*>("cancel button")->click();
-    });
+    AlertAnswerer answerer(
+        [this](const QString&) { dialog->findChild<QPushButton*>("cancel button")->click(); });
     editor_test::WhenWindowUp("Add a reminder", [this](QWidget*) {
         dialog->findChild<QPushButton*>("Ok button")->click();  // with an empty message
     });

@@ -98,7 +98,8 @@ TEST_F(ReminderItemDrawTest, TheIconSitsInATransparentSquareMovedDownInTallRows)
         EXPECT_TRUE(UntouchedOutside(cell));
         const int top = cell.top() + 2 + static_cast<int>(std::ceil((height - 20) * 0.5));
         const int left = cell.left() + 2;
-        EXPECT_EQ(image.pixelColor(left + 7, top + 1), SystemColor(0)) << "outline tip, height " << height;
+        EXPECT_EQ(image.pixelColor(left + 7, top + 1), SystemColor(0))
+            << "outline tip, height " << height;
         EXPECT_EQ(image.pixelColor(left + 7, top + 7), SystemColor(56)) << "fill";
         EXPECT_EQ(image.pixelColor(left + 7, top), kWhite) << "transparent corner shows the row";
         EXPECT_EQ(image.pixelColor(left, top), kWhite);
@@ -136,9 +137,12 @@ TEST(ReminderItemCompare, ComparesTheKeyTextUpperCasingAsciiOnly) {
         const char *a, *b;
         int key, expected;
     } cases[] = {
-        {"apple", "APPLE", 1, 0},        {"apple", "Banana", 1, -1},
-        {"10:00 AM", "12:00 AM", 3, -1}, {"12:00 AM", "1:00 PM", 3, -1},
-        {"1:00 PM", "9:00 AM", 3, -1},   {"Mar 7th, 2000", "Every 1st", 2, 1},
+        {"apple", "APPLE", 1, 0},
+        {"apple", "Banana", 1, -1},
+        {"10:00 AM", "12:00 AM", 3, -1},
+        {"12:00 AM", "1:00 PM", 3, -1},
+        {"1:00 PM", "9:00 AM", 3, -1},
+        {"Mar 7th, 2000", "Every 1st", 2, 1},
         {"\xc3\xa9", "\xc3\x89", 1, 1},  // é and É differ: only ASCII is folded
         {"a{", "A[", 1, 1},              // "{" stays above "["
     };
@@ -200,8 +204,8 @@ TEST_F(ReminderItemListTest, SelectedRowsAreGreyAcrossEveryCellAndTheStrip) {
         const QColor expected = row == 1 ? kSelected : kWhite;
         const int y = rect.top() + 1;  // above the text
         for (int x : {rect.left() + 1, header->sectionViewportPosition(1) + 150,
-                      header->sectionViewportPosition(2) + 110, header->sectionViewportPosition(3) + 65,
-                      stripX})
+                      header->sectionViewportPosition(2) + 110,
+                      header->sectionViewportPosition(3) + 65, stripX})
             EXPECT_EQ(image.pixelColor(x, y), expected) << "row " << row << " x " << x;
         EXPECT_EQ(image.pixelColor(rect.left() + 2 + 7, rect.top() + 2 + 7), SystemColor(95))
             << "the blue diamond";

@@ -1,9 +1,9 @@
 #include "editor/reminder_list_window.h"
 
 #include "editor/reminder_dialog.h"
-#include "editor/time_control.h"
 #include "editor/reminder_item.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/time_control.h"
 #include "platform/column_list_view.h"
 #include "platform/fonts.h"
 #include "platform/system_colors.h"
@@ -44,7 +44,8 @@ const char* const kTitle = "Tocsinet editor";
 class RecordingEditor : public ReminderListWindow {
 public:
     RecordingEditor(DATABASE* database, bool handle)
-        : ReminderListWindow(kTitle, database, "/nonexistent/Tocsinet.ini", "/nonexistent/help.html"),
+        : ReminderListWindow(kTitle, database, "/nonexistent/Tocsinet.ini",
+                             "/nonexistent/help.html"),
           handle_(handle) {}
     void MessageReceived(platform::Message& message) override {
         whats.push_back(message.what);
@@ -66,7 +67,9 @@ protected:
         editor = new RecordingEditor(file.Database(), handle);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     }
-    platform::ColumnListView* List() const { return editor->findChild<platform::ColumnListView*>(); }
+    platform::ColumnListView* List() const {
+        return editor->findChild<platform::ColumnListView*>();
+    }
     ReminderItem* Row(int i) const { return static_cast<ReminderItem*>(List()->ItemAt(i)); }
     QPushButton* Button(const char* label) const {
         for (QPushButton* button : editor->findChildren<QPushButton*>())
@@ -100,8 +103,9 @@ protected:
     void Select(std::initializer_list<int> rows) {
         List()->selectionModel()->clearSelection();
         for (int row : rows)
-            List()->selectionModel()->select(List()->model()->index(row, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            List()->selectionModel()->select(
+                List()->model()->index(row, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     // Posts what and waits until the editor has handled it (dialogs it opens included).
     void Post(uint32_t what) {
@@ -129,7 +133,9 @@ void WhenDialogUp(const char* title, std::function<void(QWidget*)> fill, bool ok
     });
 }
 
-QLineEdit* MessageOf(QWidget* dialog) { return dialog->findChild<platform::TextControl*>()->TextView(); }
+QLineEdit* MessageOf(QWidget* dialog) {
+    return dialog->findChild<platform::TextControl*>()->TextView();
+}
 
 void ChooseIn(QWidget* dialog, const char* radio) {
     for (QRadioButton* button : dialog->findChildren<QRadioButton*>())
@@ -166,7 +172,8 @@ TEST_F(ReminderListWindowTest, TheWindowItsListAndItsButtons) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(list->model()->headerData(i, Qt::Horizontal).toString(), titles[i]);
         EXPECT_EQ(header->sectionSize(i), widths[i]);
-        EXPECT_EQ(header->sectionResizeMode(i), i == 0 ? QHeaderView::Fixed : QHeaderView::Interactive);
+        EXPECT_EQ(header->sectionResizeMode(i),
+                  i == 0 ? QHeaderView::Fixed : QHeaderView::Interactive);
     }
 
     const char* labels[] = {"Add", "Edit", "Delete", "Print", "Options", "Help"};
@@ -174,7 +181,8 @@ TEST_F(ReminderListWindowTest, TheWindowItsListAndItsButtons) {
     ASSERT_EQ(buttons.size(), 6);
     for (int i = 0; i < 6; ++i) {
         QPushButton* button = Button(labels[i]);
-        EXPECT_EQ(button->geometry(), QRect(QPoint(10 + 65 * i, h - 41), QPoint(70 + 65 * i, h - 11)))
+        EXPECT_EQ(button->geometry(),
+                  QRect(QPoint(10 + 65 * i, h - 41), QPoint(70 + 65 * i, h - 11)))
             << labels[i];
         EXPECT_FALSE(button->isDefault());
         EXPECT_FALSE(button->autoDefault());
@@ -200,7 +208,8 @@ TEST_F(ReminderListWindowTest, ButtonsDoubleClickAndEnterPostTheirCodes) {
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::keyClick(List(), Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return editor->whats.size() == 8; }));
-    EXPECT_EQ(editor->whats, (std::vector<uint32_t>{1001, 1002, 1004, 1003, 1005, 1006, 1000, 1000}));
+    EXPECT_EQ(editor->whats,
+              (std::vector<uint32_t>{1001, 1002, 1004, 1003, 1005, 1006, 1000, 1000}));
 
     // Return and Enter press the button that has the focus.
     editor->whats.clear();
@@ -255,9 +264,10 @@ TEST_F(ReminderListWindowTest, EditAndDeleteNeedASelection) {
     struct Case {
         uint32_t what;
         const char* alert;
-    } cases[] = {{ReminderListWindow::MSG_REMINDER_EDIT, "You must select a reminder to edit!"},
-                 {ReminderListWindow::MSG_LIST_INVOKED, "You must select a reminder to edit!"},
-                 {ReminderListWindow::MSG_REMINDER_DELETE, "You must select a reminder to delete!"}};
+    } cases[] = {
+        {ReminderListWindow::MSG_REMINDER_EDIT, "You must select a reminder to edit!"},
+        {ReminderListWindow::MSG_LIST_INVOKED, "You must select a reminder to edit!"},
+        {ReminderListWindow::MSG_REMINDER_DELETE, "You must select a reminder to delete!"}};
     for (const Case& c : cases) {
         AlertAnswerer answerer;
         Post(c.what);
@@ -297,7 +307,8 @@ TEST_F(ReminderListWindowTest, AddAppendsTheRecordAndItsRowLastEvenWhenSorted) {
     EXPECT_EQ(stored.Day + stored.Month + stored.Year + stored.Second + stored.LastDayDone, 0)
         << "a new reminder starts from zeros";
 
-    WhenDialogUp("Add a reminder", [](QWidget* dialog) { MessageOf(dialog)->setText("Nope"); }, false);
+    WhenDialogUp(
+        "Add a reminder", [](QWidget* dialog) { MessageOf(dialog)->setText("Nope"); }, false);
     Post(ReminderListWindow::MSG_REMINDER_ADD);
     EXPECT_EQ(List()->CountItems(), 3);
     EXPECT_EQ(file.Database()->GetNumberOfActiveRecords(), 3);
@@ -343,8 +354,9 @@ TEST_F(ReminderListWindowTest, EditRewritesTheFirstSelectedRecordInPlaceAndArmsI
     EXPECT_STREQ(Stored(2).Message, "Three");
 
     REMINDER_DATA before = Stored(1);
-    WhenDialogUp("Edit this reminder", [](QWidget* dialog) { MessageOf(dialog)->setText("Dropped"); },
-                 false);
+    WhenDialogUp(
+        "Edit this reminder", [](QWidget* dialog) { MessageOf(dialog)->setText("Dropped"); },
+        false);
     Select({1});
     Post(ReminderListWindow::MSG_REMINDER_EDIT);
     REMINDER_DATA after = Stored(1);
@@ -482,7 +494,8 @@ TEST_F(ReminderListWindowTest, AReadOnlyFileIsListedAndEveryChangeIsRefusedWithT
         });
         Post(command.what);
         EXPECT_EQ(answerer.texts,
-                  QStringList{"The reminders file could not be changed: Write error - file is read-only."});
+                  QStringList{
+                      "The reminders file could not be changed: Write error - file is read-only."});
         EXPECT_FALSE(dialogCame);
         EXPECT_EQ(Numbers(), (std::vector<int>{0, 1, 2}));
     }

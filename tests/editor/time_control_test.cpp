@@ -49,7 +49,7 @@ TEST_F(TimeControlTest, SetTimeShowsTheTwelveHourClock) {
     struct Case {
         int hour, minute;
         const char* text;
-    } cases[] = {{0, 0, "12:00 AM"},  {12, 0, "12:00 PM"}, {21, 5, "09:05 PM"},
+    } cases[] = {{0, 0, "12:00 AM"},   {12, 0, "12:00 PM"}, {21, 5, "09:05 PM"},
                  {11, 59, "11:59 AM"}, {13, 0, "01:00 PM"}, {1, 7, "01:07 AM"}};
     for (const Case& c : cases) {
         EXPECT_EQ(control->SetTime(c.hour, c.minute), 0);
@@ -68,7 +68,7 @@ TEST_F(TimeControlTest, TheTwentyFourHourClockShowsAndReadsItsOwnTimes) {
     struct Case {
         int hour, minute;
         const char* text;
-    } shown[] = {{0, 0, "00:00"},   {0, 5, "00:05"},   {9, 5, "09:05"},  {12, 0, "12:00"},
+    } shown[] = {{0, 0, "00:00"},   {0, 5, "00:05"},  {9, 5, "09:05"},  {12, 0, "12:00"},
                  {12, 30, "12:30"}, {21, 5, "21:05"}, {23, 59, "23:59"}};
     for (const Case& c : shown) {
         control->SetTime(c.hour, c.minute);
@@ -96,15 +96,28 @@ TEST_F(TimeControlTest, GetTimeAndIsValidReadWhatWasTyped) {
         int hour, minute;
         bool valid;
     } cases[] = {
-        {"12:00 AM", 0, 0, true},   {"12:00 pm", 12, 0, true},    {"09:05 Pm", 21, 5, true},
-        {"0:30 PM", 12, 30, true},  {"13:00", 13, 0, true},       {"13:00 PM", 25, 0, false},
-        {"7:60 AM", 7, 60, false},  {"24:00", 24, 0, false},      {" 9 : 5", -1, -1, false},
-        {"9: 5", 9, 5, true},       {"9:05 P.M.", 9, 5, true},    {"9:05PM", 21, 5, true},
+        {"12:00 AM", 0, 0, true},
+        {"12:00 pm", 12, 0, true},
+        {"09:05 Pm", 21, 5, true},
+        {"0:30 PM", 12, 30, true},
+        {"13:00", 13, 0, true},
+        {"13:00 PM", 25, 0, false},
+        {"7:60 AM", 7, 60, false},
+        {"24:00", 24, 0, false},
+        {" 9 : 5", -1, -1, false},
+        {"9: 5", 9, 5, true},
+        {"9:05 P.M.", 9, 5, true},
+        {"9:05PM", 21, 5, true},
         {"9:05 PMPMPMPMPMPMPMPM", 9, 5, true},
         // Texts that are no time of day at all.
-        {"-1:00", -1, -1, false},   {"-1:00 PM", -1, -1, false},  {"12", -1, -1, false},
-        {"", -1, -1, false},        {"abc", -1, -1, false},       {"9:", -1, -1, false},
-        {":30", -1, -1, false},     {"99999999999999:00", 1000, 0, false},
+        {"-1:00", -1, -1, false},
+        {"-1:00 PM", -1, -1, false},
+        {"12", -1, -1, false},
+        {"", -1, -1, false},
+        {"abc", -1, -1, false},
+        {"9:", -1, -1, false},
+        {":30", -1, -1, false},
+        {"99999999999999:00", 1000, 0, false},
         {"1:99999999999999 AM", 1, 1000, false},
     };
     for (const Case& c : cases) {

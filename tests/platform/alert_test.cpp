@@ -7,11 +7,11 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QTest>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -53,11 +53,13 @@ class AlertTest : public test_support::GuiTest {};
 TEST_F(AlertTest, ShowsAnInformationAlertAndReturnsThePressedButton) {
     for (int pressed = 0; pressed < 2; ++pressed) {
         Seen seen;
-        int result = RunAlert("Are you sure you want to exit?", {"Yes", "No"}, &seen,
-                              [pressed](QMessageBox* box) {
-                                  for (QAbstractButton* b : box->buttons())
-                                      if (b->text() == (pressed ? "No" : "Yes")) b->click();
-                              }, "Tocsinet");
+        int result = RunAlert(
+            "Are you sure you want to exit?", {"Yes", "No"}, &seen,
+            [pressed](QMessageBox* box) {
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == (pressed ? "No" : "Yes")) b->click();
+            },
+            "Tocsinet");
         EXPECT_EQ(result, pressed);
         EXPECT_EQ(seen.title, "Tocsinet");
         EXPECT_EQ(seen.text, "Are you sure you want to exit?");

@@ -256,9 +256,9 @@ TEST_F(ColumnListViewTest, ColumnsKeepTheirMinimumWidthsAndTheLockedColumnStaysF
 
 TEST_F(ColumnListViewTest, AMergingColumnSharesTheNextColumnsHeaderCell) {
     list->hide();
-    ColumnListView* merged = MakeList(platform::kColumnNotResizable |
-                                      platform::kColumnLockAtBeginning |
-                                      platform::kColumnMergeWithRight);
+    ColumnListView* merged =
+        MakeList(platform::kColumnNotResizable | platform::kColumnLockAtBeginning |
+                 platform::kColumnMergeWithRight);
     for (const char* name : {"b", "c", "a"}) merged->AddItem(new TextItem(name, ""));
     ShowWindow();
 
@@ -269,7 +269,7 @@ TEST_F(ColumnListViewTest, AMergingColumnSharesTheNextColumnsHeaderCell) {
         for (int y = 0; y < image.height(); ++y) pixels.push_back(image.pixel(x, y));
         return pixels;
     };
-    const int joint = header->sectionViewportPosition(1);  // icon column | "Name"
+    const int joint = header->sectionViewportPosition(1);     // icon column | "Name"
     const int rule = header->sectionViewportPosition(2) - 1;  // "Name" | "Kind"
     EXPECT_EQ(column(joint - 1), column(5)) << "no rule where the icon column ends";
     EXPECT_EQ(column(joint), column(5));
@@ -333,7 +333,8 @@ TEST_F(ColumnListViewTest, RowsDrawEveryCellAndTheStripRightOfTheLastColumn) {
     for (const auto& cell : second->cells)
         if (cell.column == -1) {
             sawStrip = true;
-            EXPECT_EQ(cell.rect.left(), header->sectionViewportPosition(2) + header->sectionSize(2));
+            EXPECT_EQ(cell.rect.left(),
+                      header->sectionViewportPosition(2) + header->sectionSize(2));
             EXPECT_EQ(cell.rect.right(), list->viewport()->width() - 1);
             EXPECT_EQ(cell.rect.height(), second->Height());
         }

@@ -15,7 +15,8 @@ namespace {
 QImage Checkers() {
     QImage image(16, 16, QImage::Format_ARGB32);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) image.setPixel(x, y, qRgba(x * 16, y * 16, (x + y) % 2 ? 255 : 0, 255));
+        for (int x = 0; x < 16; ++x)
+            image.setPixel(x, y, qRgba(x * 16, y * 16, (x + y) % 2 ? 255 : 0, 255));
     return image;
 }
 
@@ -36,15 +37,18 @@ TEST(CrispIconTest, EverySizeIsAWholeNumberScalingCentred) {
             for (int x = 0; x < size; ++x) {
                 const int px = x - offset, py = y - offset;
                 const bool inside = px >= 0 && py >= 0 && px < 16 * factor && py < 16 * factor;
-                const QRgb expected = inside ? picture.pixel(px / factor, py / factor) : qRgba(0, 0, 0, 0);
+                const QRgb expected =
+                    inside ? picture.pixel(px / factor, py / factor) : qRgba(0, 0, 0, 0);
                 ASSERT_EQ(image.pixel(x, y), expected) << x << "," << y;
             }
         }
     }
     for (int traySize : {16, 22, 24, 32, 44, 48}) {
-        EXPECT_NE(std::find(platform::TrayIconSizes().begin(), platform::TrayIconSizes().end(), traySize),
-                  platform::TrayIconSizes().end());
-        EXPECT_NE(std::find(platform::TrayIconSizes().begin(), platform::TrayIconSizes().end(), 2 * traySize),
+        EXPECT_NE(
+            std::find(platform::TrayIconSizes().begin(), platform::TrayIconSizes().end(), traySize),
+            platform::TrayIconSizes().end());
+        EXPECT_NE(std::find(platform::TrayIconSizes().begin(), platform::TrayIconSizes().end(),
+                            2 * traySize),
                   platform::TrayIconSizes().end())
             << "scale 2 of " << traySize;
     }
@@ -58,7 +62,8 @@ TEST(CrispIconTest, TheIconHoldsEachSizeAsMade) {
     ASSERT_EQ(size_t(sizes.size()), platform::TrayIconSizes().size());
     for (int size : platform::TrayIconSizes()) {
         QPixmap pixmap = icon.pixmap(QSize(size, size), 1.0);
-        EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32), platform::CrispImage(picture, size))
+        EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
+                  platform::CrispImage(picture, size))
             << size;
     }
 }
@@ -83,6 +88,7 @@ TEST(CrispIconTest, AnySlotGetsAnExactImage) {
         const QImage expected = platform::CrispImage(picture, side);
         const int left = int((22 * scale - side) / 2);
         for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) ASSERT_EQ(slot.pixel(left + x, y), expected.pixel(x, y)) << x << "," << y;
+            for (int x = 0; x < side; ++x)
+                ASSERT_EQ(slot.pixel(left + x, y), expected.pixel(x, y)) << x << "," << y;
     }
 }

@@ -110,7 +110,9 @@ protected:
             reply.FindInt32(platform::kDeskbarResultField, result);
             return called;
         });
-        test_support::WaitUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 8000);
+        test_support::WaitUntil(
+            [&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            8000);
         return call.get();
     }
 
@@ -176,7 +178,8 @@ TEST_F(DeskbarTest, TheHostRebuildsTheViewShowsItAndRemovesIt) {
     QObject::connect(&host, &DeskbarHost::QuitRequested, [&] { ++quitRequests; });
 
     Message add = Request(platform::kDeskbarAddItem, "Probe");
-    add.AddString(platform::kDeskbarArchiveField, QString::fromLatin1(Archived("Probe").Flatten().toBase64()));
+    add.AddString(platform::kDeskbarArchiveField,
+                  QString::fromLatin1(Archived("Probe").Flatten().toBase64()));
     int32_t result = -2;
     ASSERT_EQ(Call("Probe", add, &result), 1);
     EXPECT_EQ(result, 0);
@@ -210,7 +213,8 @@ TEST_F(DeskbarTest, TheHostRebuildsTheViewShowsItAndRemovesIt) {
     auto remove = std::async(std::launch::async, [path] {
         Message reply;
         int32_t removed = -2;
-        if (platform::CallChannel(path, Request(platform::kDeskbarRemoveItem, "Probe"), &reply, 5000) == 1)
+        if (platform::CallChannel(path, Request(platform::kDeskbarRemoveItem, "Probe"), &reply,
+                                  5000) == 1)
             reply.FindInt32(platform::kDeskbarResultField, &removed);
         return removed;
     });
@@ -235,9 +239,11 @@ TEST_F(DeskbarTest, TheHostRefusesWhatIsNoValidItem) {
     Message foreign;
     foreign.AddString("class", "Other");
     foreign.AddString("add_on", kSignature);
-    otherClass.AddString(platform::kDeskbarArchiveField, QString::fromLatin1(foreign.Flatten().toBase64()));
+    otherClass.AddString(platform::kDeskbarArchiveField,
+                         QString::fromLatin1(foreign.Flatten().toBase64()));
     Message wrongName = Request(platform::kDeskbarAddItem, "Probe");
-    wrongName.AddString(platform::kDeskbarArchiveField, QString::fromLatin1(Archived("Other").Flatten().toBase64()));
+    wrongName.AddString(platform::kDeskbarArchiveField,
+                        QString::fromLatin1(Archived("Other").Flatten().toBase64()));
 
     for (const Message& bad : {notBase64, otherClass, wrongName, Message(0x12345678)}) {
         result = -2;
@@ -259,7 +265,9 @@ TEST_F(DeskbarTest, TheHostRefusesWhatIsNoValidItem) {
         socket.waitForBytesWritten(2000);
         return socket.waitForDisconnected(3000) && socket.bytesAvailable() == 0;
     });
-    test_support::WaitUntil([&] { return oversized.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 6000);
+    test_support::WaitUntil(
+        [&] { return oversized.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        6000);
     EXPECT_TRUE(oversized.get());
 }
 

@@ -38,8 +38,8 @@ TEST(DesktopNotificationsTest, SendsTheNotificationAndPassesOnTheUsersPart) {
     ASSERT_TRUE(WaitUntil([&] { return bus.Notifications().size() == 1; }, 10000));
     EXPECT_EQ(bus.Notifications().front(),
               QStringList({QString::number(id), "Tocsinet", "example.quillfen.Tocsinet", "Stand-up",
-                           "Tue Mar 7, 2000 9:30 AM", "snooze|Snooze|dismiss|Dismiss", "2", "resident", "0",
-                           "32x32"}));
+                           "Tue Mar 7, 2000 9:30 AM", "snooze|Snooze|dismiss|Dismiss", "2",
+                           "resident", "0", "32x32"}));
 
     QSignalSpy actions(&server, &platform::DesktopNotifications::ActionInvoked);
     QSignalSpy closed(&server, &platform::DesktopNotifications::Closed);
@@ -77,7 +77,8 @@ TEST(DesktopNotificationsTest, WithoutAServerTheAnswerIsZero) {
     ASSERT_TRUE(bus.Ready());
     uint id = 99;
     bool answered = false;
-    platform::DesktopNotifications::Instance().Notify(Sample(), [&](uint given) { id = given, answered = true; });
+    platform::DesktopNotifications::Instance().Notify(
+        Sample(), [&](uint given) { id = given, answered = true; });
     ASSERT_TRUE(WaitUntil([&] { return answered; }, 10000));
     EXPECT_EQ(id, 0u);
 }

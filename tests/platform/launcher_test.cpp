@@ -26,7 +26,8 @@ TEST_F(LauncherTest, OpensAnExistingFileByItsCleanUrl) {
     // The path as the tray program forms it, with a doubled slash.
     EXPECT_TRUE(platform::LaunchDocument(dir_.path() + QStringLiteral("//help/Tocsinet.html")));
     ASSERT_EQ(opener.opened.size(), 1);
-    EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(dir_.filePath(QStringLiteral("help/Tocsinet.html"))));
+    EXPECT_EQ(opener.opened[0],
+              QUrl::fromLocalFile(dir_.filePath(QStringLiteral("help/Tocsinet.html"))));
 }
 
 TEST_F(LauncherTest, OpensNothingThatIsNoFile) {
@@ -38,4 +39,3 @@ TEST_F(LauncherTest, OpensNothingThatIsNoFile) {
 }
 
 }  // namespace
-

@@ -47,8 +47,8 @@ TEST(Message, FieldsAreFoundByKindNameAndIndex) {
     int32_t number = 99;
     EXPECT_FALSE(m.FindString("class", &text, 2));
     EXPECT_FALSE(m.FindString("Class", &text));
-    EXPECT_FALSE(m.FindString("count", &text));   // an int, not a string
-    EXPECT_FALSE(m.FindString("refs", &text));    // a reference, not a string
+    EXPECT_FALSE(m.FindString("count", &text));  // an int, not a string
+    EXPECT_FALSE(m.FindString("refs", &text));   // a reference, not a string
     EXPECT_FALSE(m.FindRef("HomeDir", &text));
     EXPECT_FALSE(m.FindInt32("class", &number));
     EXPECT_FALSE(m.FindInt32("count", &number, -1));
@@ -81,7 +81,7 @@ TEST(Message, UnflattenRefusesMalformedBytesAndKeepsTheMessage) {
     badType[12] = 'X';
 
     std::vector<QByteArray> bad = {QByteArray(), "TMSG", "XMSG" + good.mid(4), good + '\0', huge,
-                                   longName, badType};
+                                   longName,     badType};
     for (int length = 0; length < good.size(); ++length) bad.push_back(good.left(length));
 
     for (const QByteArray& bytes : bad) {

@@ -110,8 +110,8 @@ TEST_F(PrintJobTest, PanelsReportWhetherTheUserConfirmed) {
         ModalAnswers answers({accept, accept});
         EXPECT_EQ(job.ConfigPage(nullptr), accept);
         EXPECT_EQ(job.ConfigJob(nullptr), accept);
-        EXPECT_EQ(answers.Answered(),
-                  QStringList({QStringLiteral("QPageSetupDialog"), QStringLiteral("QPrintDialog")}));
+        EXPECT_EQ(answers.Answered(), QStringList({QStringLiteral("QPageSetupDialog"),
+                                                   QStringLiteral("QPrintDialog")}));
     }
 }
 

@@ -20,9 +20,9 @@ protected:
     }
 
     static void Send(const QDBusConnection& from, bool sleeping) {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                         QStringLiteral("org.freedesktop.login1.Manager"),
-                                                         QStringLiteral("PrepareForSleep"));
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
         signal << sleeping;
         ASSERT_TRUE(from.send(signal));
     }
@@ -36,7 +36,8 @@ TEST_F(ResumeWatchTest, ReportsTheWakingFromLogindAlone) {
     int resumed = 0;
     QObject::connect(&watch, &platform::ResumeWatch::Resumed, [&] { ++resumed; });
 
-    QDBusConnection logind = QDBusConnection::connectToBus(bus_.Address(), QStringLiteral("logind"));
+    QDBusConnection logind =
+        QDBusConnection::connectToBus(bus_.Address(), QStringLiteral("logind"));
     ASSERT_TRUE(logind.isConnected());
     ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
     QDBusConnection other = QDBusConnection::connectToBus(bus_.Address(), QStringLiteral("other"));

@@ -30,8 +30,7 @@ protected:
 
     // Encodes the test WAV with a GStreamer pipeline; false when the encoder is missing.
     bool Encode(const char* encoder, const std::string& out) const {
-        std::string description = "filesrc location=\"" + wav_ +
-                                  "\" ! wavparse ! " + encoder +
+        std::string description = "filesrc location=\"" + wav_ + "\" ! wavparse ! " + encoder +
                                   " ! filesink location=\"" + out + "\"";
         if (!gst_init_check(nullptr, nullptr, nullptr)) return false;
         GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
@@ -77,7 +76,8 @@ TEST_F(SoundTest, SoundsPlayAtTheSameTimeEachInFull) {
     bool played[3] = {};
     std::thread players[3];
     for (int i = 0; i < 3; ++i) {
-        players[i] = std::thread([this, &played, i] { played[i] = platform::PlaySoundFile(wav_.c_str()); });
+        players[i] =
+            std::thread([this, &played, i] { played[i] = platform::PlaySoundFile(wav_.c_str()); });
     }
     for (std::thread& player : players) player.join();
     ASSERT_TRUE(capture.WaitUntilIdle(5000));

@@ -23,7 +23,8 @@ protected:
     // Turns the event loop until the wall clock is 0.3 s past moment.
     static void PassBeyond(time_t moment) {
         const qint64 until = qint64(moment) * 1000 + 300;
-        test_support::WaitUntil([until] { return QDateTime::currentMSecsSinceEpoch() >= until; }, 3000);
+        test_support::WaitUntil([until] { return QDateTime::currentMSecsSinceEpoch() >= until; },
+                                3000);
     }
 
     platform::WakeTimer timer_;

@@ -37,8 +37,8 @@ protected:
 
 TEST_F(BannerTest, BandColourAndTextPlace) {
     const Case cases[] = {
-        {0x12, true, 'c'}, {0x10, false, 'c'}, {0x0A, true, 'l'}, {0x08, false, 'l'},
-        {0x06, true, 'r'}, {0x04, false, 'r'}, {0x1C, false, 'r'},  // right wins over the others
+        {0x12, true, 'c'},  {0x10, false, 'c'}, {0x0A, true, 'l'},  {0x08, false, 'l'},
+        {0x06, true, 'r'},  {0x04, false, 'r'}, {0x1C, false, 'r'},  // right wins over the others
         {0x18, false, 'l'},                                          // left wins over centred
     };
     for (const Case& c : cases) {

@@ -135,7 +135,9 @@ TEST_F(PrintTableTest, RowsStackAndTheGridClosesThem) {
     const int gap = Px(20 + table.GetHeaderHeight() + fh) + 2;
     EXPECT_EQ(pixels::CountDark(page, QRect(10, gap, 451, 1)), 4);
     EXPECT_EQ(pixels::CountDark(page, QRect(10, y, 451, 1)), 451);
-    EXPECT_EQ(pixels::CountDark(page, QRect(9, y, 1, 1)) + pixels::CountDark(page, QRect(461, y, 1, 1)), 0);
+    EXPECT_EQ(
+        pixels::CountDark(page, QRect(9, y, 1, 1)) + pixels::CountDark(page, QRect(461, y, 1, 1)),
+        0);
 }
 
 TEST_F(PrintTableTest, CellsAreInsetFiveAndClippedToTheirColumn) {
@@ -161,8 +163,8 @@ TEST_F(PrintTableTest, CellsAreInsetFiveAndClippedToTheirColumn) {
     // Cut off at the first rule's position: the empty second column stays white.
     EXPECT_EQ(pixels::CountDark(page, QRect(QPoint(237, row.top()), QPoint(369, row.bottom()))), 0);
     // The right-aligned "8888" ends 5 + 2 pixels left of the table's right edge.
-    const int right = pixels::Rightmost(page, QRect(QPoint(371, row.top()), QPoint(459, row.bottom())),
-                                        pixels::IsDark);
+    const int right = pixels::Rightmost(
+        page, QRect(QPoint(371, row.top()), QPoint(459, row.bottom())), pixels::IsDark);
     EXPECT_LE(right, 460 - 5 - 2);
     EXPECT_GE(right, 460 - 5 - 2 - 4);
 }

@@ -79,7 +79,8 @@ protected:
         const float m = metrics.horizontalAdvance(QStringLiteral("m"));
         fontHeight_ = metrics.ascent() + metrics.descent() + metrics.leading();
         const QPoint o = printable_.topLeft();
-        for (int i = 0; i < 4; i++) rules_[i] = o.x() + Px(m * (i == 0 ? 0 : i == 1 ? 20 : i == 2 ? 32 : 40));
+        for (int i = 0; i < 4; i++)
+            rules_[i] = o.x() + Px(m * (i == 0 ? 0 : i == 1 ? 20 : i == 2 ? 32 : 40));
         tableTop_ = o.y() + 36;
         headerBottom_ = o.y() + Px(36 + 1.25f * fontHeight_);
     }
@@ -121,7 +122,8 @@ TEST_F(PrinterViewTest, PageHoldsTheBandsAndOneRowPerReminder) {
     EXPECT_EQ(LineWith("Team lunch"), "Team lunch Fridays 12:00 PM");
     EXPECT_EQ(LineWith("version"), "Tocsinet, version 1.1b www.quillfen.example March 07, 2000");
     EXPECT_LT(text_.indexOf(QStringLiteral("Stand-up")), text_.indexOf(QStringLiteral("Dentist")));
-    EXPECT_LT(text_.indexOf(QStringLiteral("Dentist")), text_.indexOf(QStringLiteral("Team lunch")));
+    EXPECT_LT(text_.indexOf(QStringLiteral("Dentist")),
+              text_.indexOf(QStringLiteral("Team lunch")));
 
     MeasureTable();
     const QRect& p = printable_;
@@ -139,9 +141,11 @@ TEST_F(PrinterViewTest, PageHoldsTheBandsAndOneRowPerReminder) {
     EXPECT_LE(pageRight, p.right() - 8);
 
     // The table: header band 18 points below the title band, 40 widths of "m" wide.
-    EXPECT_EQ(pixels::CountDark(page_, QRect(rules_[0], tableTop_, 1, headerBottom_ - tableTop_ + 1)),
-              headerBottom_ - tableTop_ + 1);
-    EXPECT_EQ(pixels::CountDark(page_, QRect(rules_[0], tableTop_ - 1, rules_[3] - rules_[0] + 1, 1)), 0);
+    EXPECT_EQ(
+        pixels::CountDark(page_, QRect(rules_[0], tableTop_, 1, headerBottom_ - tableTop_ + 1)),
+        headerBottom_ - tableTop_ + 1);
+    EXPECT_EQ(
+        pixels::CountDark(page_, QRect(rules_[0], tableTop_ - 1, rules_[3] - rules_[0] + 1, 1)), 0);
     EXPECT_EQ(pixels::CountDark(page_, QRect(rules_[3] + 1, tableTop_, 3, 20)), 0);
     // Four rules down to the end of the rows, and the closing line there.
     const int end = RowsEnd(3);
@@ -171,8 +175,9 @@ TEST_F(PrinterViewTest, WithoutRemindersTheRulesStayInTheHeaderBand) {
                      QPoint(printable_.right(), printable_.bottom() - 19));
     EXPECT_EQ(pixels::CountDark(page_, body), 0);
     // The closing line is the header band's last row.
-    EXPECT_EQ(pixels::CountDark(page_, QRect(rules_[0], headerBottom_, rules_[3] - rules_[0] + 1, 1)),
-              rules_[3] - rules_[0] + 1);
+    EXPECT_EQ(
+        pixels::CountDark(page_, QRect(rules_[0], headerBottom_, rules_[3] - rules_[0] + 1, 1)),
+        rules_[3] - rules_[0] + 1);
 }
 
 TEST_F(PrinterViewTest, RowsAreTheStoresCurrentResultSet) {
@@ -192,9 +197,11 @@ TEST_F(PrinterViewTest, ALongMessageEndsInAnEllipsisBeforeItsColumnsRule) {
     file_.Database()->Query(nullptr, QUERY_NEW);
     Print();
     MeasureTable();
-    const QRect row(QPoint(rules_[0] + 1, headerBottom_ + 1), QPoint(rules_[1] - 1, RowsEnd(1) - 1));
+    const QRect row(QPoint(rules_[0] + 1, headerBottom_ + 1),
+                    QPoint(rules_[1] - 1, RowsEnd(1) - 1));
     EXPECT_GT(pixels::CountDark(page_, row.adjusted(row.width() - 20, 0, 0, 0)), 0);
-    const QRect second(QPoint(rules_[1] + 1, headerBottom_ + 1), QPoint(rules_[2] - 1, RowsEnd(1) - 1));
+    const QRect second(QPoint(rules_[1] + 1, headerBottom_ + 1),
+                       QPoint(rules_[2] - 1, RowsEnd(1) - 1));
     EXPECT_EQ(pixels::CountDark(page_, second), 0);
     const std::string line = LineWith("WWW");
     EXPECT_NE(line.find("W\xe2\x80\xa6"), std::string::npos) << line;  // "W…"
@@ -217,7 +224,8 @@ TEST_F(PrinterViewTest, EveryReminderIsPrintedOnceOnAsManyFullPagesAsNeeded) {
         text_ = pdf_page::LayoutText(pdf_, page);
         EXPECT_EQ(LineWith("Page"), "Tocsinet Page " + std::to_string(page));
         EXPECT_EQ(LineWith("What day?"), "Reminder What day? Time");
-        EXPECT_EQ(LineWith("version"), "Tocsinet, version 1.1b www.quillfen.example March 07, 2000");
+        EXPECT_EQ(LineWith("version"),
+                  "Tocsinet, version 1.1b www.quillfen.example March 07, 2000");
         int rows = 0;
         for (int i = 0; i < count; i++)
             if (text_.contains(QStringLiteral("Reminder number %1 end").arg(i))) ++seen[i], ++rows;
@@ -229,7 +237,9 @@ TEST_F(PrinterViewTest, EveryReminderIsPrintedOnceOnAsManyFullPagesAsNeeded) {
         EXPECT_EQ(pixels::CountDark(image, QRect(rules_[0], end, rules_[3] - rules_[0] + 1, 1)),
                   rules_[3] - rules_[0] + 1)
             << page;
-        EXPECT_EQ(pixels::CountDark(image, QRect(printable_.left(), printable_.bottom() - 18, 1, 19)), 19);
+        EXPECT_EQ(
+            pixels::CountDark(image, QRect(printable_.left(), printable_.bottom() - 18, 1, 19)),
+            19);
     }
     for (int i = 0; i < count; i++) EXPECT_EQ(seen[i], 1) << i;
     // Every page but the last is full, and a further row would reach the footer band.
@@ -247,8 +257,10 @@ TEST_F(PrinterViewTest, TimesFollowTheTwentyFourHourSetting) {
 TEST_F(PrinterViewTest, FooterCarriesTodaysDate) {
     file_.Database()->Query(nullptr, QUERY_NEW);
     Print(true);
-    const QString today = QLocale::c().toString(QDate::currentDate(), QStringLiteral("MMMM dd, yyyy"));
-    EXPECT_EQ(LineWith("version"), "Tocsinet, version 1.1b www.quillfen.example " + today.toStdString());
+    const QString today =
+        QLocale::c().toString(QDate::currentDate(), QStringLiteral("MMMM dd, yyyy"));
+    EXPECT_EQ(LineWith("version"),
+              "Tocsinet, version 1.1b www.quillfen.example " + today.toStdString());
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ REMINDER_DATA Repeating(int frequency, int repeatDay, int hour, int minute, int 
 // The moments of the missed occasions of r in [from, until), and r's marker after them.
 std::vector<time_t> Walk(REMINDER_DATA* r, time_t from, time_t until) {
     std::vector<time_t> seen;
-    int count = WalkMissedOccasions(r, from, until, [&](time_t occasion) { seen.push_back(occasion); });
+    int count =
+        WalkMissedOccasions(r, from, until, [&](time_t occasion) { seen.push_back(occasion); });
     EXPECT_EQ(count, int(seen.size()));
     return seen;
 }
@@ -50,28 +51,84 @@ TEST(CatchUpTest, EachMissedOccasionOnceOldestFirstMarkedAsAFiring) {
         std::vector<time_t> occasions;
         int marker;  // after the walk
     } cases[] = {
-        {"daily, two days away", Repeating(FREQ_DAILY, 0, 9, 0, 5), At(2000, 3, 5, 10, 0), At(2000, 3, 7, 12, 0),
-         {At(2000, 3, 6, 9, 0), At(2000, 3, 7, 9, 0)}, 7},
-        {"daily at 23:59 missed by one pulse", Repeating(FREQ_DAILY, 0, 23, 59, 6), At(2000, 3, 7, 23, 58, 58),
-         At(2000, 3, 8, 0, 0, 3), {At(2000, 3, 7, 23, 59)}, 7},
-        {"daily, already fired today", Repeating(FREQ_DAILY, 0, 9, 0, 7), At(2000, 3, 7, 8, 0), At(2000, 3, 7, 12, 0),
-         {}, 7},
-        {"one-time, yesterday, never fired", OneTime(2000, 3, 6, 14, 30), At(2000, 2, 28, 12, 0),
-         At(2000, 3, 7, 12, 0), {At(2000, 3, 6, 14, 30)}, 6},
-        {"one-time, fired", Repeating(FREQ_DATE, 0, 14, 30, 6), At(2000, 2, 28, 12, 0), At(2000, 3, 7, 12, 0), {}, 6},
-        {"one-time, before the window", OneTime(2000, 2, 20, 9, 0), At(2000, 2, 28, 12, 0), At(2000, 3, 7, 12, 0),
-         {}, 0},
-        {"one-time, still to come", OneTime(2000, 3, 8, 9, 0), At(2000, 2, 28, 12, 0), At(2000, 3, 7, 12, 0), {}, 0},
-        {"weekly on Monday over two weeks", Repeating(FREQ_WEEKLY, 1, 8, 0, 21), At(2000, 2, 22, 12, 0),
-         At(2000, 3, 7, 12, 0), {At(2000, 2, 28, 8, 0), At(2000, 3, 6, 8, 0)}, 6},
-        {"monthly on the 1st", Repeating(FREQ_MONTHLY, 1, 7, 0, 2), At(2000, 2, 20, 0, 0), At(2000, 3, 7, 12, 0),
-         {At(2000, 3, 1, 7, 0)}, 3},
-        {"weekdays over a weekend", Repeating(FREQ_WEEKDAYS, 0, 9, 0, 5), At(2000, 3, 3, 10, 0),
-         At(2000, 3, 7, 8, 0), {At(2000, 3, 6, 9, 0)}, 1},
-        {"the end is left out", Repeating(FREQ_DAILY, 0, 9, 0, 6), At(2000, 3, 7, 8, 0), At(2000, 3, 7, 9, 0), {}, 6},
-        {"nothing after a clock set back", Repeating(FREQ_DAILY, 0, 9, 0, 6), At(2000, 3, 7, 12, 0),
-         At(2000, 3, 7, 8, 0), {}, 6},
-        {"unknown frequency", Repeating(9, 0, 9, 0, 0), At(2000, 3, 1, 0, 0), At(2000, 3, 7, 12, 0), {}, 0},
+        {"daily, two days away",
+         Repeating(FREQ_DAILY, 0, 9, 0, 5),
+         At(2000, 3, 5, 10, 0),
+         At(2000, 3, 7, 12, 0),
+         {At(2000, 3, 6, 9, 0), At(2000, 3, 7, 9, 0)},
+         7},
+        {"daily at 23:59 missed by one pulse",
+         Repeating(FREQ_DAILY, 0, 23, 59, 6),
+         At(2000, 3, 7, 23, 58, 58),
+         At(2000, 3, 8, 0, 0, 3),
+         {At(2000, 3, 7, 23, 59)},
+         7},
+        {"daily, already fired today",
+         Repeating(FREQ_DAILY, 0, 9, 0, 7),
+         At(2000, 3, 7, 8, 0),
+         At(2000, 3, 7, 12, 0),
+         {},
+         7},
+        {"one-time, yesterday, never fired",
+         OneTime(2000, 3, 6, 14, 30),
+         At(2000, 2, 28, 12, 0),
+         At(2000, 3, 7, 12, 0),
+         {At(2000, 3, 6, 14, 30)},
+         6},
+        {"one-time, fired",
+         Repeating(FREQ_DATE, 0, 14, 30, 6),
+         At(2000, 2, 28, 12, 0),
+         At(2000, 3, 7, 12, 0),
+         {},
+         6},
+        {"one-time, before the window",
+         OneTime(2000, 2, 20, 9, 0),
+         At(2000, 2, 28, 12, 0),
+         At(2000, 3, 7, 12, 0),
+         {},
+         0},
+        {"one-time, still to come",
+         OneTime(2000, 3, 8, 9, 0),
+         At(2000, 2, 28, 12, 0),
+         At(2000, 3, 7, 12, 0),
+         {},
+         0},
+        {"weekly on Monday over two weeks",
+         Repeating(FREQ_WEEKLY, 1, 8, 0, 21),
+         At(2000, 2, 22, 12, 0),
+         At(2000, 3, 7, 12, 0),
+         {At(2000, 2, 28, 8, 0), At(2000, 3, 6, 8, 0)},
+         6},
+        {"monthly on the 1st",
+         Repeating(FREQ_MONTHLY, 1, 7, 0, 2),
+         At(2000, 2, 20, 0, 0),
+         At(2000, 3, 7, 12, 0),
+         {At(2000, 3, 1, 7, 0)},
+         3},
+        {"weekdays over a weekend",
+         Repeating(FREQ_WEEKDAYS, 0, 9, 0, 5),
+         At(2000, 3, 3, 10, 0),
+         At(2000, 3, 7, 8, 0),
+         {At(2000, 3, 6, 9, 0)},
+         1},
+        {"the end is left out",
+         Repeating(FREQ_DAILY, 0, 9, 0, 6),
+         At(2000, 3, 7, 8, 0),
+         At(2000, 3, 7, 9, 0),
+         {},
+         6},
+        {"nothing after a clock set back",
+         Repeating(FREQ_DAILY, 0, 9, 0, 6),
+         At(2000, 3, 7, 12, 0),
+         At(2000, 3, 7, 8, 0),
+         {},
+         6},
+        {"unknown frequency",
+         Repeating(9, 0, 9, 0, 0),
+         At(2000, 3, 1, 0, 0),
+         At(2000, 3, 7, 12, 0),
+         {},
+         0},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,11 +161,14 @@ protected:
         fresh.Read(number, &r);
         return r;
     }
-    std::vector<std::string> CatchUp(time_t from, time_t until, bool oneTimeOnly, long* count = nullptr) {
+    std::vector<std::string> CatchUp(time_t from, time_t until, bool oneTimeOnly,
+                                     long* count = nullptr) {
         std::vector<std::string> shown;
-        long n = CatchUpReminders(&db_, from, until, oneTimeOnly, [&](long record, const REMINDER_DATA& r, const char* line) {
-            shown.push_back(std::to_string(record) + " " + r.Message + "|" + line);
-        });
+        long n = CatchUpReminders(
+            &db_, from, until, oneTimeOnly,
+            [&](long record, const REMINDER_DATA& r, const char* line) {
+                shown.push_back(std::to_string(record) + " " + r.Message + "|" + line);
+            });
         if (count) *count = n;
         return shown;
     }
@@ -123,7 +183,8 @@ TEST_F(CatchUpFileTest, MissedOccasionsAreHandedOnWithTheirOwnDateLinesAndWritte
     long later = Add(OneTime(2000, 3, 8, 9, 0), "Tomorrow");
     long count = 0;
     EXPECT_EQ(CatchUp(At(2000, 3, 5, 10, 0), At(2000, 3, 7, 12, 0), false, &count),
-              (std::vector<std::string>{"0 Stand-up|Mon Mar 6, 2000 9:00 AM", "0 Stand-up|Tue Mar 7, 2000 9:00 AM",
+              (std::vector<std::string>{"0 Stand-up|Mon Mar 6, 2000 9:00 AM",
+                                        "0 Stand-up|Tue Mar 7, 2000 9:00 AM",
                                         "1 Dentist|Mon Mar 6, 2000 2:30 PM"}));
     EXPECT_EQ(count, 3);
     EXPECT_EQ(Read(daily).LastDayDone, 7);
@@ -149,9 +210,8 @@ TEST_F(CatchUpFileTest, AFileWithoutReminderRecordsIsNotRead) {
     column.Length = 20;
     ASSERT_EQ(other.Create(dir_.File("other.db").c_str(), "x", 1, &column), 0);
     long count = 0;
-    EXPECT_EQ(CatchUpReminders(&other, 0, At(2000, 3, 7, 12, 0), false, [](long, const REMINDER_DATA&, const char*) {
-                  ADD_FAILURE();
-              }),
+    EXPECT_EQ(CatchUpReminders(&other, 0, At(2000, 3, 7, 12, 0), false,
+                               [](long, const REMINDER_DATA&, const char*) { ADD_FAILURE(); }),
               -1);
     EXPECT_TRUE(CatchUp(At(2000, 3, 5, 10, 0), At(2000, 3, 7, 12, 0), false, &count).empty());
     EXPECT_EQ(count, 0);  // empty reminders file

@@ -36,7 +36,8 @@ TEST_F(PlaySoundTest, PlaysTheFile) {
 TEST_F(PlaySoundTest, BeepsWhenTheFileCannotBePlayed) {
     std::string text = dir_.File("notes.txt");
     std::ofstream(text) << "not a sound\n";
-    for (const char* path : {static_cast<const char*>(nullptr), "", "/nonexistent/alarm.wav", text.c_str()}) {
+    for (const char* path :
+         {static_cast<const char*>(nullptr), "", "/nonexistent/alarm.wav", text.c_str()}) {
         SCOPED_TRACE(path ? path : "(null)");
         AudioCapture capture;
         EXPECT_EQ(PlaySound(path, nullptr), 1);

@@ -27,10 +27,13 @@ bool DueAt(REMINDER_DATA* r, int year, int month, int day, int hour, int minute)
 }
 
 TEST(ReminderDue, TimeOfDayComesFirst) {
-    struct Case { int hour, minute, nowHour, nowMinute; bool due; };
+    struct Case {
+        int hour, minute, nowHour, nowMinute;
+        bool due;
+    };
     const Case cases[] = {
-        {9, 0, 8, 59, false}, {9, 0, 9, 0, true},    {9, 0, 9, 1, true},   {9, 0, 23, 59, true},
-        {9, 30, 9, 29, false}, {9, 30, 10, 0, true}, {0, 0, 0, 0, true},   {23, 59, 23, 58, false},
+        {9, 0, 8, 59, false},   {9, 0, 9, 0, true},    {9, 0, 9, 1, true}, {9, 0, 23, 59, true},
+        {9, 30, 9, 29, false},  {9, 30, 10, 0, true},  {0, 0, 0, 0, true}, {23, 59, 23, 58, false},
         {23, 59, 23, 59, true}, {10, 0, 9, 59, false},
     };
     for (const Case& c : cases) {

@@ -18,17 +18,19 @@ TEST(ReminderMessage, ShortTextIsStoredWholeAndZeroFilled) {
 
 TEST(ReminderMessage, LongTextIsCutAtACharacterBoundary) {
     // Each case: an ASCII filler of n bytes, then a multi-byte character, then more.
-    struct Case { size_t filler; const char* character; size_t kept; };
+    struct Case {
+        size_t filler;
+        const char* character;
+        size_t kept;
+    };
     const Case cases[] = {
-        {127, "\xC3\xA9", 127},              // the filler fills the field
-        {125, "\xC3\xA9", 127},              // the 2-byte character ends the field
-        {126, "\xC3\xA9", 126},              // it would cross the end
-        {126, "\xE2\x82\xAC", 126},          // a 3-byte character would cross the end
-        {125, "\xE2\x82\xAC", 125},
-        {124, "\xE2\x82\xAC", 127},
-        {124, "\xF0\x9F\x94\x94", 124},      // a 4-byte bell
-        {123, "\xF0\x9F\x94\x94", 127},
-        {125, "\xF0\x9F\x94\x94", 125},
+        {127, "\xC3\xA9", 127},      // the filler fills the field
+        {125, "\xC3\xA9", 127},      // the 2-byte character ends the field
+        {126, "\xC3\xA9", 126},      // it would cross the end
+        {126, "\xE2\x82\xAC", 126},  // a 3-byte character would cross the end
+        {125, "\xE2\x82\xAC", 125},     {124, "\xE2\x82\xAC", 127},
+        {124, "\xF0\x9F\x94\x94", 124},  // a 4-byte bell
+        {123, "\xF0\x9F\x94\x94", 127}, {125, "\xF0\x9F\x94\x94", 125},
     };
     for (const Case& c : cases) {
         std::string text(c.filler, 'a');
@@ -44,7 +46,7 @@ TEST(ReminderMessage, LongTextIsCutAtACharacterBoundary) {
 TEST(ReminderMessage, AllBytesOfACutTextAreWholeCharacters) {
     std::string text;
     for (int i = 0; i < 60; ++i) text += "\xC3\xA9";  // 120 bytes
-    text += "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC";     // + 9 = 129
+    text += "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC";   // + 9 = 129
     REMINDER_DATA r;
     EXPECT_EQ(SetReminderMessage(&r, text.c_str()), 126u);
 }

@@ -118,8 +118,7 @@ TEST(NextOccasion, EveryRepetition) {
          At(2000, 3, 20, 7, 0)},
         {"weekly, no such weekday", Make(FREQ_WEEKLY, 7, 0, 7, 0), morning, -1},
         {"weekdays passed: now", Make(FREQ_WEEKDAYS, 7, 0, 0, 1), morning, morning},
-        {"weekdays fired Tuesday", Make(FREQ_WEEKDAYS, 7, 0, 0, 2), morning,
-         At(2000, 3, 8, 7, 0)},
+        {"weekdays fired Tuesday", Make(FREQ_WEEKDAYS, 7, 0, 0, 2), morning, At(2000, 3, 8, 7, 0)},
         {"weekdays from Sunday", Make(FREQ_WEEKDAYS, 7, 0, 0, 0), At(2000, 3, 12, 12, 0),
          At(2000, 3, 13, 7, 0)},
         {"weekdays from Friday", Make(FREQ_WEEKDAYS, 7, 0, 0, 5), At(2000, 3, 10, 12, 0),
@@ -186,18 +185,17 @@ TEST(NextOccasion, MonthEndsAndLeapDays) {
          At(2100, 3, 29, 9, 0)},
         {"day 29, 2000 is", Make(FREQ_MONTHLY, 9, 0, 29, 1), At(2000, 2, 1, 0, 0),
          At(2000, 2, 29, 9, 0)},
-        {"day 29, common February, March marked", Make(FREQ_MONTHLY, 9, 0, 29, 3), At(2023, 1, 30, 0, 0),
-         At(2023, 4, 29, 9, 0)},
+        {"day 29, common February, March marked", Make(FREQ_MONTHLY, 9, 0, 29, 3),
+         At(2023, 1, 30, 0, 0), At(2023, 4, 29, 9, 0)},
         {"one-time on a leap day", OneTime(2024, 2, 29, 9, 0), At(2024, 2, 28, 10, 0),
          At(2024, 2, 29, 9, 0)},
-        {"one-time on a missing leap day", OneTime(2023, 2, 29, 9, 0), At(2023, 2, 28, 10, 0),
-         -1},
+        {"one-time on a missing leap day", OneTime(2023, 2, 29, 9, 0), At(2023, 2, 28, 10, 0), -1},
         {"daily across the month end", Make(FREQ_DAILY, 9, 0, 0, 31), At(2000, 3, 31, 10, 0),
          At(2000, 4, 1, 9, 0)},
         {"daily across the year end", Make(FREQ_DAILY, 9, 0, 0, 31), At(2000, 12, 31, 10, 0),
          At(2001, 1, 1, 9, 0)},
-        {"daily from Feb 28th, common year", Make(FREQ_DAILY, 9, 0, 0, 28),
-         At(2023, 2, 28, 10, 0), At(2023, 3, 1, 9, 0)},
+        {"daily from Feb 28th, common year", Make(FREQ_DAILY, 9, 0, 0, 28), At(2023, 2, 28, 10, 0),
+         At(2023, 3, 1, 9, 0)},
         {"weekly across a month end", Make(FREQ_WEEKLY, 9, 0, 1, 0), At(2024, 2, 27, 0, 0),
          At(2024, 3, 4, 9, 0)},
         {"weekly, same day of month four weeks on", Make(FREQ_WEEKLY, 9, 0, 0, 5),
@@ -216,10 +214,10 @@ TEST(NextOccasion, DaylightSavingChanges) {
              Utc(2024, 3, 31, 1, 0)},
             {"Berlin: skipped 02:00", Make(FREQ_DAILY, 2, 0, 0, 0), At(2024, 3, 31, 1, 59),
              Utc(2024, 3, 31, 1, 0)},
-            {"Berlin: 03:00 after the gap", Make(FREQ_DAILY, 3, 0, 0, 0),
-             At(2024, 3, 31, 1, 30), Utc(2024, 3, 31, 1, 0)},
-            {"Berlin: 03:01 after the gap", Make(FREQ_DAILY, 3, 1, 0, 0),
-             At(2024, 3, 31, 1, 30), Utc(2024, 3, 31, 1, 1)},
+            {"Berlin: 03:00 after the gap", Make(FREQ_DAILY, 3, 0, 0, 0), At(2024, 3, 31, 1, 30),
+             Utc(2024, 3, 31, 1, 0)},
+            {"Berlin: 03:01 after the gap", Make(FREQ_DAILY, 3, 1, 0, 0), At(2024, 3, 31, 1, 30),
+             Utc(2024, 3, 31, 1, 1)},
             {"Berlin: skipped time the day before", Make(FREQ_DAILY, 2, 30, 0, 30),
              At(2024, 3, 30, 2, 31), Utc(2024, 3, 31, 1, 0)},
             {"Berlin: monthly across the gap", Make(FREQ_MONTHLY, 2, 15, 31, 0),
@@ -291,7 +289,8 @@ REMINDER_DATA RandomReminder(std::mt19937& random, const struct tm& near) {
     // Mostly sound records, sometimes out-of-range fields.
     int frequency = pick(0, 20) == 0 ? pick(-1, 7) : pick(FREQ_DATE, FREQ_WEEKDAYS);
     int hour = pick(0, 9) == 0 ? pick(-2, 25) : (pick(0, 3) == 0 ? pick(0, 3) : pick(0, 23));
-    int minute = pick(0, 12) == 0 ? pick(-2, 61) : (pick(0, 2) == 0 ? pick(0, 1) * 30 : pick(0, 59));
+    int minute =
+        pick(0, 12) == 0 ? pick(-2, 61) : (pick(0, 2) == 0 ? pick(0, 1) * 30 : pick(0, 59));
     int repeatDay = 0;
     if (frequency == FREQ_MONTHLY) repeatDay = pick(0, 15) == 0 ? pick(-1, 33) : pick(27, 31);
     if (frequency == FREQ_WEEKLY) repeatDay = pick(0, 15) == 0 ? pick(-1, 8) : pick(0, 6);
@@ -314,10 +313,15 @@ REMINDER_DATA RandomReminder(std::mt19937& random, const struct tm& near) {
 // random moments over stretches holding daylight-saving changes, month ends, a leap
 // day and a year end.
 TEST(NextOccasion, AgreesWithTheDueRuleMinuteByMinute) {
-    struct Stretch { const char* zone; int year, month, day; };
+    struct Stretch {
+        const char* zone;
+        int year, month, day;
+    };
     const Stretch stretches[] = {
-        {"Europe/Berlin", 2024, 3, 20}, {"Europe/Berlin", 2024, 10, 15},
-        {"America/New_York", 2024, 2, 20}, {"America/New_York", 2024, 10, 25},
+        {"Europe/Berlin", 2024, 3, 20},
+        {"Europe/Berlin", 2024, 10, 15},
+        {"America/New_York", 2024, 2, 20},
+        {"America/New_York", 2024, 10, 25},
         {"UTC", 2023, 12, 20},
     };
     constexpr int kDays = 75;
@@ -340,16 +344,16 @@ TEST(NextOccasion, AgreesWithTheDueRuleMinuteByMinute) {
             const time_t next = NextOccasion(r, from);
             if (expected >= 0) {
                 ASSERT_EQ(next, expected)
-                    << stretch.zone << " frequency " << int(r.Frequency) << " at "
-                    << int(r.Hour) << ":" << int(r.Minute) << " day " << int(r.RepeatDay)
-                    << " date " << r.Year << "-" << int(r.Month) << "-" << int(r.Day)
-                    << " marker " << int(r.LastDayDone) << " from " << Local(from)
-                    << ": got " << Local(next) << ", simulation " << Local(expected);
+                    << stretch.zone << " frequency " << int(r.Frequency) << " at " << int(r.Hour)
+                    << ":" << int(r.Minute) << " day " << int(r.RepeatDay) << " date " << r.Year
+                    << "-" << int(r.Month) << "-" << int(r.Day) << " marker " << int(r.LastDayDone)
+                    << " from " << Local(from) << ": got " << Local(next) << ", simulation "
+                    << Local(expected);
             } else {
                 // Not due within the stretch: never, or beyond it.
                 ASSERT_TRUE(next == -1 || next >= simulation.End())
-                    << stretch.zone << " frequency " << int(r.Frequency) << " from "
-                    << Local(from) << ": got " << Local(next);
+                    << stretch.zone << " frequency " << int(r.Frequency) << " from " << Local(from)
+                    << ": got " << Local(next);
             }
         }
     }

@@ -142,9 +142,11 @@ TEST(ReminderText, TimeTextOnBothClocks) {
         char out[REMINDER_TEXT_SIZE];
         EXPECT_EQ(FormatTimeString(&r, out), static_cast<int>(std::strlen(c.text12)));
         EXPECT_STREQ(out, c.text12);
-        EXPECT_EQ(FormatTimeString(&r, out, TIME_FORMAT_12), static_cast<int>(std::strlen(c.text12)));
+        EXPECT_EQ(FormatTimeString(&r, out, TIME_FORMAT_12),
+                  static_cast<int>(std::strlen(c.text12)));
         EXPECT_STREQ(out, c.text12);
-        EXPECT_EQ(FormatTimeString(&r, out, TIME_FORMAT_24), static_cast<int>(std::strlen(c.text24)));
+        EXPECT_EQ(FormatTimeString(&r, out, TIME_FORMAT_24),
+                  static_cast<int>(std::strlen(c.text24)));
         EXPECT_STREQ(out, c.text24);
         // Any other setting is the 12-hour clock.
         FormatTimeString(&r, out, 0);

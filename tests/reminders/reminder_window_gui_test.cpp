@@ -115,7 +115,8 @@ TEST_F(ReminderWindowTest, ShowsIconMessageAndDateLineCentredAboveOtherWindows) 
     EXPECT_EQ(lines[1]->text(), kDateLine);
     EXPECT_EQ(lines[1]->geometry(), QRect(QPoint(2, 25), QPoint(233, 48)));
     EXPECT_TRUE(lines[1]->alignment() & Qt::AlignRight);
-    EXPECT_EQ(lines[1]->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    EXPECT_EQ(lines[1]->font().family(),
+              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 
     QAbstractButton* snooze = Button(window, "Snooze");
     QAbstractButton* dismiss = Button(window, "Dismiss");
@@ -131,7 +132,8 @@ TEST_F(ReminderWindowTest, ShowsIconMessageAndDateLineCentredAboveOtherWindows) 
     EXPECT_EQ(image.pixel(1, 1), qRgb(216, 216, 216));    // the icon's transparent corner
     int iconRed = 0;
     for (int y = 0; y < 61; ++y)
-        for (int x = 0; x < 60; ++x) iconRed += image.pixel(x, y) == platform::SystemColorTable()[228];
+        for (int x = 0; x < 60; ++x)
+            iconRed += image.pixel(x, y) == platform::SystemColorTable()[228];
     EXPECT_GT(iconRed, 100);
     // The message is drawn: dark pixels in its line.
     int ink = 0;
@@ -144,7 +146,8 @@ TEST_F(ReminderWindowTest, ReadsTheSameUnderADarkTheme) {
     AudioCapture capture;
     const QPalette saved = QApplication::palette();
     QPalette dark;
-    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) dark.setColor(role, QColor(0x2b, 0x2b, 0x2b));
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        dark.setColor(role, QColor(0x2b, 0x2b, 0x2b));
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         dark.setColor(role, QColor(0xee, 0xee, 0xee));
     QApplication::setPalette(dark);
@@ -165,7 +168,8 @@ TEST_F(ReminderWindowTest, ReadsTheSameUnderADarkTheme) {
     }
     EXPECT_EQ(image.pixel(297, 2), qRgb(216, 216, 216));
     for (QLabel* line : Lines(Box(window)))
-        EXPECT_LT(line->palette().color(QPalette::WindowText).lightness(), 100) << line->text().toStdString();
+        EXPECT_LT(line->palette().color(QPalette::WindowText).lightness(), 100)
+            << line->text().toStdString();
 }
 
 TEST_F(ReminderWindowTest, WithoutSettingsTheBoxIsYellowAndItBeeps) {
@@ -258,7 +262,8 @@ TEST_F(ReminderWindowTest, TheSnoozeMenuOffersItsChoicesOnTheArrowAndOnARightCli
     EXPECT_EQ(arrow->menu(), menu);
 
     QWidget* message = Lines(Box(window)).front();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), message->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            message->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(message, &click);
     ASSERT_TRUE(test_support::WaitUntil([&] { return menu->isVisible(); }, 10000));
     menu->actions().back()->trigger();
@@ -271,8 +276,13 @@ TEST_F(ReminderWindowTest, SnoozeMinutesOutsideOneTo1440IsTen) {
         const char* setting;
         int minutes;
     } cases[] = {
-        {"", 10}, {"SnoozeMinutes=1\n", 1}, {"SnoozeMinutes=1440\n", 1440}, {"SnoozeMinutes=25\n", 25},
-        {"SnoozeMinutes=0\n", 10}, {"SnoozeMinutes=1441\n", 10}, {"SnoozeMinutes=-5\n", 10},
+        {"", 10},
+        {"SnoozeMinutes=1\n", 1},
+        {"SnoozeMinutes=1440\n", 1440},
+        {"SnoozeMinutes=25\n", 25},
+        {"SnoozeMinutes=0\n", 10},
+        {"SnoozeMinutes=1441\n", 10},
+        {"SnoozeMinutes=-5\n", 10},
         {"SnoozeMinutes=soon\n", 10},
     };
     for (const Case& c : cases) {
@@ -284,9 +294,11 @@ TEST_F(ReminderWindowTest, SnoozeMinutesOutsideOneTo1440IsTen) {
 
 TEST_F(ReminderWindowTest, ALongMessageWrapsAndTheWindowGrowsDownward) {
     AudioCapture capture;
-    const char* words = "A long reminder that goes on and on to check clipping in the alert window, "
-                        "with enough words to need three lines or more of the box";
-    const char* oneWord = "Supercalifragilisticexpialidocious-and-then-some-more-letters-to-overflow";
+    const char* words =
+        "A long reminder that goes on and on to check clipping in the alert window, "
+        "with enough words to need three lines or more of the box";
+    const char* oneWord =
+        "Supercalifragilisticexpialidocious-and-then-some-more-letters-to-overflow";
     ReminderWindow* fits = Open(dir_.File("missing.ini"));
     for (const char* message : {words, oneWord}) {
         SCOPED_TRACE(message);

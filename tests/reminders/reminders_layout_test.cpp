@@ -15,7 +15,12 @@ namespace {
 TEST(RemindersLayout, ColumnsLieWhereTheRecordHasItsFields) {
     COLUMN_ENTRY columns[REMINDERS_COLUMN_COUNT];
     GetRemindersColumns(columns);
-    struct Expected { const char* name; int type; int length; size_t offset; };
+    struct Expected {
+        const char* name;
+        int type;
+        int length;
+        size_t offset;
+    };
     const Expected expected[REMINDERS_COLUMN_COUNT] = {
         {"Frequency", DB_CHAR, 1, offsetof(REMINDER_DATA, Frequency)},
         {"Message", DB_STRING, 128, offsetof(REMINDER_DATA, Message)},

@@ -15,8 +15,8 @@ time_t Local(int year, int month, int day, int hour, int minute) {
 }
 
 TEST(SnoozeChoiceTest, ChoicesAndTheirTexts) {
-    const char* texts[SNOOZE_CHOICE_COUNT] = {"5 minutes", "10 minutes", "15 minutes", "30 minutes",
-                                              "1 hour", "Tomorrow"};
+    const char* texts[SNOOZE_CHOICE_COUNT] = {"5 minutes",  "10 minutes", "15 minutes",
+                                              "30 minutes", "1 hour",     "Tomorrow"};
     for (int i = 0; i < SNOOZE_CHOICE_COUNT; ++i) {
         char text[32];
         FormatSnoozeChoice(SNOOZE_CHOICES[i], text);
@@ -54,7 +54,8 @@ TEST(SnoozeChoiceTest, MinutesCountFromNowTomorrowKeepsTheClockTime) {
         {"America/New_York", 7, 9, 30, SNOOZE_TOMORROW, 8, 9, 30},  // 8 March: summer time
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.day) + " " + std::to_string(c.choice));
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.day) + " " +
+                     std::to_string(c.choice));
         ScopedTimeZone zone(c.zone);
         time_t now = Local(2026, 3, c.day, c.hour, c.minute);
         EXPECT_EQ(SnoozeEnd(c.choice, now), Local(2026, 3, c.endDay, c.endHour, c.endMinute));

@@ -20,7 +20,8 @@ constexpr time_t kNow = 1700000000;
 class SnoozeFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(CreateRemindersDatabase(&reminders_, dir_.File("Tocsinet.db").c_str(), nullptr), 0);
+        ASSERT_EQ(CreateRemindersDatabase(&reminders_, dir_.File("Tocsinet.db").c_str(), nullptr),
+                  0);
     }
 
     // A fired daily reminder, stored in the reminders file.
@@ -64,7 +65,8 @@ TEST_F(SnoozeFileTest, ASnoozeComesBackOnceAtItsMoment) {
     time_t next = 0;
     EXPECT_TRUE(Take(kNow + 599, &next).empty());
     EXPECT_EQ(next, kNow + 600);
-    EXPECT_EQ(Take(kNow + 600, &next), std::vector<std::string>{"Stand-up|Tue Mar 7, 2000 9:30 AM"});
+    EXPECT_EQ(Take(kNow + 600, &next),
+              std::vector<std::string>{"Stand-up|Tue Mar 7, 2000 9:30 AM"});
     EXPECT_EQ(next, -1);
     EXPECT_TRUE(Take(kNow + 6000).empty());  // taken out when shown
     EXPECT_EQ(Present(), 0);
@@ -79,10 +81,12 @@ TEST_F(SnoozeFileTest, EachSnoozeKeepsItsOwnMomentAndTexts) {
     ASSERT_EQ(AddSnooze(path_.c_str(), b, "Tue Mar 7, 2000 10:30 AM", kNow + 60), 0);
     ASSERT_EQ(AddSnooze(path_.c_str(), a, "again", kNow + 86400), 0);
     time_t next = 0;
-    EXPECT_EQ(Take(kNow + 60, &next), std::vector<std::string>{std::string(b.Message) + "|Tue Mar 7, 2000 10:30 AM"});
+    EXPECT_EQ(Take(kNow + 60, &next),
+              std::vector<std::string>{std::string(b.Message) + "|Tue Mar 7, 2000 10:30 AM"});
     EXPECT_EQ(std::string(b.Message).size(), Utf8PrefixLength(longest.c_str(), 127));
     EXPECT_EQ(next, kNow + 300);
-    EXPECT_EQ(Take(kNow + 86400, &next), (std::vector<std::string>{"Stand-up|first", "Stand-up|again"}));
+    EXPECT_EQ(Take(kNow + 86400, &next),
+              (std::vector<std::string>{"Stand-up|first", "Stand-up|again"}));
     EXPECT_EQ(next, -1);
 }
 
@@ -94,10 +98,26 @@ TEST_F(SnoozeFileTest, ASnoozeWhoseReminderChangedOrWentIsDropped) {
         void (*apply)(DATABASE& db, long number, REMINDER_DATA& r);
     } cases[] = {
         {"deleted", [](DATABASE& db, long n, REMINDER_DATA&) { db.Delete(n); }},
-        {"edited, marker cleared", [](DATABASE& db, long n, REMINDER_DATA& r) { r.LastDayDone = 0; db.Write(n, &r); }},
-        {"message changed", [](DATABASE& db, long n, REMINDER_DATA& r) { SetReminderMessage(&r, "Stand-down"); db.Write(n, &r); }},
-        {"time changed", [](DATABASE& db, long n, REMINDER_DATA& r) { r.Hour = 11; db.Write(n, &r); }},
-        {"fired again", [](DATABASE& db, long n, REMINDER_DATA& r) { r.LastDayDone = 8; db.Write(n, &r); }},
+        {"edited, marker cleared",
+         [](DATABASE& db, long n, REMINDER_DATA& r) {
+             r.LastDayDone = 0;
+             db.Write(n, &r);
+         }},
+        {"message changed",
+         [](DATABASE& db, long n, REMINDER_DATA& r) {
+             SetReminderMessage(&r, "Stand-down");
+             db.Write(n, &r);
+         }},
+        {"time changed",
+         [](DATABASE& db, long n, REMINDER_DATA& r) {
+             r.Hour = 11;
+             db.Write(n, &r);
+         }},
+        {"fired again",
+         [](DATABASE& db, long n, REMINDER_DATA& r) {
+             r.LastDayDone = 8;
+             db.Write(n, &r);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -119,9 +139,10 @@ TEST_F(SnoozeFileTest, ASnoozeWhoseReminderChangedOrWentIsDropped) {
         c.apply(db, number, changed);
 
         std::vector<std::string> shown;
-        time_t next = TakeDueSnoozes(path_.c_str(), &db, kNow + 60, [&](const REMINDER_DATA& r, const char* line) {
-            shown.push_back(std::string(r.Message) + "|" + line);
-        });
+        time_t next = TakeDueSnoozes(path_.c_str(), &db, kNow + 60,
+                                     [&](const REMINDER_DATA& r, const char* line) {
+                                         shown.push_back(std::string(r.Message) + "|" + line);
+                                     });
         EXPECT_TRUE(shown.empty());
         EXPECT_EQ(next, kNow + 6000);  // only the other reminder's snooze is left
         DATABASE file(path_.c_str());
@@ -132,14 +153,17 @@ TEST_F(SnoozeFileTest, ASnoozeWhoseReminderChangedOrWentIsDropped) {
 TEST_F(SnoozeFileTest, NoFileOrAForeignFileHoldsNoSnoozes) {
     REMINDER_DATA standUp = Add("Stand-up");
     EXPECT_TRUE(Take(kNow).empty());
-    EXPECT_EQ(TakeDueSnoozes(path_.c_str(), &reminders_, kNow, [](const REMINDER_DATA&, const char*) {}), -1);
+    EXPECT_EQ(
+        TakeDueSnoozes(path_.c_str(), &reminders_, kNow, [](const REMINDER_DATA&, const char*) {}),
+        -1);
 
     // A reminders file where the snooze file belongs is neither read nor written.
     std::string foreign = dir_.File("Tocsinet.db");
     EXPECT_EQ(AddSnooze(foreign.c_str(), standUp, "x", kNow), -1);
-    EXPECT_EQ(TakeDueSnoozes(foreign.c_str(), &reminders_, kNow + 60, [](const REMINDER_DATA&, const char*) {
-                  ADD_FAILURE() << "shown from a foreign file";
-              }),
+    EXPECT_EQ(TakeDueSnoozes(foreign.c_str(), &reminders_, kNow + 60,
+                             [](const REMINDER_DATA&, const char*) {
+                                 ADD_FAILURE() << "shown from a foreign file";
+                             }),
               -1);
     EXPECT_EQ(reminders_.GetNumberOfActiveRecords(), 1);
 

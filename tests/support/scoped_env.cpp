@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-ScopedEnv::ScopedEnv(const char* name, const char* value, void (*reread)()) : name_(name), reread_(reread) {
+ScopedEnv::ScopedEnv(const char* name, const char* value, void (*reread)())
+    : name_(name), reread_(reread) {
     if (const char* old = std::getenv(name)) old_ = old, had_ = true;
     value ? setenv(name, value, 1) : unsetenv(name);
     if (reread_) reread_();

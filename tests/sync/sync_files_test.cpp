@@ -29,10 +29,14 @@ TEST(VdirsyncerConfig, SettingsStayInsideTheirValues) {
     settings.Username = "a\\\"b";
     settings.PasswordCommand = "pass show \"dav\"\r\nx = 1";
     std::string text = VdirsyncerConfigText(paths, settings);
-    EXPECT_NE(text.find("url = \"https://dav.example/cal/\\\"\\u000a[storage evil]\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("url = \"https://dav.example/cal/\\\"\\u000a[storage evil]\"\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("username = \"a\\\\\\\"b\"\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("password.fetch = [\"command\", \"sh\", \"-c\", \"pass show \\\"dav\\\"\\u000d\\u000ax = 1\"]\n"),
-              std::string::npos) << text;
+    EXPECT_NE(text.find("password.fetch = [\"command\", \"sh\", \"-c\", \"pass show "
+                        "\\\"dav\\\"\\u000d\\u000ax = 1\"]\n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.find("\n[storage evil]"), std::string::npos);
     EXPECT_EQ(text.find("\nx = 1"), std::string::npos);
     EXPECT_EQ(text.find("password ="), std::string::npos);
@@ -47,8 +51,9 @@ TEST(SyncSettings, KeysOfTheSyncSectionAndThePeriodsBounds) {
     EXPECT_EQ(none.SyncMinutes, SYNC_MINUTES_DEFAULT);
     for (const auto& [text, minutes] : std::vector<std::pair<const char*, int>>{
              {"5", 5}, {"0", 15}, {"-3", 15}, {"x", 15}, {"10080", 10080}, {"999999", 10080}}) {
-        std::ofstream(ini) << "[SYNC]\nUrl=https://h/c/\nUsername=u\nPasswordCommand=pass dav\nSyncMinutes=" << text
-                           << "\n";
+        std::ofstream(ini)
+            << "[SYNC]\nUrl=https://h/c/\nUsername=u\nPasswordCommand=pass dav\nSyncMinutes="
+            << text << "\n";
         SYNC_SETTINGS settings = ReadSyncSettings(ini);
         EXPECT_EQ(settings.Url, "https://h/c/");
         EXPECT_EQ(settings.Username, "u");
@@ -107,7 +112,8 @@ TEST(Vdir, ReadsItemFilesOnlyOnceEachUid) {
     ASSERT_TRUE(WriteVdirItem(dir.Path(), "c.txt", item("c")));  // not an item file
     ASSERT_TRUE(WriteVdirItem(dir.Path(), "d.ics", "junk"));
     std::ofstream(dir.File("outside")) << item("e");
-    ASSERT_EQ(symlink(dir.File("outside").c_str(), dir.File("e.ics").c_str()), 0);  // a planted link
+    ASSERT_EQ(symlink(dir.File("outside").c_str(), dir.File("e.ics").c_str()),
+              0);  // a planted link
     std::vector<VDIR_ITEM> items;
     std::vector<std::string> problems;
     ASSERT_TRUE(ReadVdir(dir.Path(), &items, &problems));
@@ -115,7 +121,8 @@ TEST(Vdir, ReadsItemFilesOnlyOnceEachUid) {
     EXPECT_EQ(items[0].FileName, "a.ics");
     EXPECT_EQ(items[0].Hash, ItemTextHash(item("a")));
     EXPECT_TRUE(items[0].Item.mapped);
-    EXPECT_EQ(problems, (std::vector<std::string>{"b.ics repeats a UID", "d.ics holds no calendar item"}));
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"b.ics repeats a UID", "d.ics holds no calendar item"}));
     EXPECT_EQ(VdirFileName("../x y@h"), "_.._x_y@h.ics");
     EXPECT_EQ(VdirFileName(""), "_.ics");
 }

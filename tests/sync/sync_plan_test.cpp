@@ -55,7 +55,8 @@ SYNC_PLAN Plan(const LOCAL_REMINDERS& local, const std::vector<LEDGER_ENTRY>& le
     today.tm_year = 126;
     today.tm_mday = 1;
     int next = 0;
-    return PlanSync(local, ledger, vdir, today, 1000, [&] { return "new-" + std::to_string(next++); });
+    return PlanSync(local, ledger, vdir, today, 1000,
+                    [&] { return "new-" + std::to_string(next++); });
 }
 
 TEST(PlanSync, CompressRenumbersWithoutChangingAnything) {
@@ -87,14 +88,15 @@ TEST(PlanSync, AnEntryOfAnotherFileIsNeverMatchedByNumber) {
 TEST(PlanSync, WhenBothSidesChangedTheLaterChangeWins) {
     VDIR_ITEM before = Item(Daily("before"), "u", 10);
     struct Case {
-        time_t theirs;      // LAST-MODIFIED of their change
-        time_t oursFile;    // modification time of the reminders file
+        time_t theirs;    // LAST-MODIFIED of their change
+        time_t oursFile;  // modification time of the reminders file
         const char* wins;
     } cases[] = {{100, 50, "theirs"}, {50, 100, "ours"}, {100, 100, "ours"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wins);
         LOCAL_REMINDERS local{{{0, Daily("ours")}}, "1:1", c.oursFile};
-        SYNC_PLAN plan = Plan(local, {Entry("u", 0, "1:1", before)}, {Item(Daily("theirs"), "u", c.theirs)});
+        SYNC_PLAN plan =
+            Plan(local, {Entry("u", 0, "1:1", before)}, {Item(Daily("theirs"), "u", c.theirs)});
         ASSERT_EQ(plan.Ledger.size(), 1u);
         EXPECT_EQ(std::string(plan.Ledger[0].Reminder.Message), c.wins);
         if (std::string(c.wins) == "theirs") {
@@ -130,7 +132,8 @@ TEST(PlanSync, DeletesAgainstChanges) {
     // Deleted here after their change: removed there; before it: made again here.
     for (time_t here : {200, 50}) {
         LOCAL_REMINDERS local{{}, "1:1", here};
-        SYNC_PLAN plan = Plan(local, {Entry("u", 0, "1:1", before)}, {Item(Daily("theirs"), "u", 100)});
+        SYNC_PLAN plan =
+            Plan(local, {Entry("u", 0, "1:1", before)}, {Item(Daily("theirs"), "u", 100)});
         EXPECT_EQ(plan.ItemRemoves.size(), here > 100 ? 1u : 0u);
         EXPECT_EQ(plan.Appends.size(), here > 100 ? 0u : 1u);
     }

@@ -22,8 +22,9 @@ protected:
 
     std::string Db(const char* home) const { return Path(home) + "/Tocsinet.db"; }
     void WriteSettings(const char* home, const std::string& passwordCommand) const {
-        WriteFile(Path(home) + "/Tocsinet.ini", "[GENERAL]\nSleepInterval=5\n[SYNC]\nUrl=" + server_->CalendarUrl() +
-                                                    "\nUsername=alice\nPasswordCommand=" + passwordCommand + "\n");
+        WriteFile(Path(home) + "/Tocsinet.ini",
+                  "[GENERAL]\nSleepInterval=5\n[SYNC]\nUrl=" + server_->CalendarUrl() +
+                      "\nUsername=alice\nPasswordCommand=" + passwordCommand + "\n");
     }
     // Runs one sync of home and expects it to succeed with summary.
     void Sync(const char* home, const std::string& summary) {
@@ -36,7 +37,8 @@ protected:
     std::unique_ptr<RadicaleServer> server_;
 };
 
-const char* const kNothing = "here: 0 added, 0 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted";
+const char* const kNothing =
+    "here: 0 added, 0 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted";
 
 TEST_F(CalendarSyncTest, AddEditDeleteAndCompressTravelBetweenHomes) {
     // Added on A, it reaches B and fires there.
@@ -59,7 +61,8 @@ TEST_F(CalendarSyncTest, AddEditDeleteAndCompressTravelBetweenHomes) {
     EXPECT_EQ(List("A").find("\t1\tDentist"), std::string::npos);
 
     // An edit on B reaches A.
-    ASSERT_EQ(Run({"update", Db("B"), "Message = Bins out", "--where", "Message = Bins"}).status, 0);
+    ASSERT_EQ(Run({"update", Db("B"), "Message = Bins out", "--where", "Message = Bins"}).status,
+              0);
     Sync("B", "here: 0 added, 0 changed, 0 deleted; server: 0 added, 1 changed, 0 deleted");
     Sync("A", "here: 0 added, 1 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted");
     EXPECT_NE(List("A").find("1\t2\tBins out\tMondays\t8:00 AM\n"), std::string::npos) << List("A");
@@ -73,11 +76,14 @@ TEST_F(CalendarSyncTest, AddEditDeleteAndCompressTravelBetweenHomes) {
     // Compress on A renumbers its reminders; the next sync changes nothing on the server.
     std::string stored = server_->StoredItems();
     ASSERT_EQ(Run({"compress", Db("A")}).status, 0);
-    EXPECT_EQ(List("A"), "0\t2\tBins out\tMondays\t8:00 AM\n1\t0\tDentist\tMar 7th, 2030\t10:00 AM\n");
+    EXPECT_EQ(List("A"),
+              "0\t2\tBins out\tMondays\t8:00 AM\n1\t0\tDentist\tMar 7th, 2030\t10:00 AM\n");
     Sync("A", kNothing);
     EXPECT_EQ(server_->StoredItems(), stored);
     // ... and an edit after it is still an edit of the same item.
-    ASSERT_EQ(Run({"update", Db("A"), "Message = Dentist (moved)", "--where", "Message = Dentist"}).status, 0);
+    ASSERT_EQ(Run({"update", Db("A"), "Message = Dentist (moved)", "--where", "Message = Dentist"})
+                  .status,
+              0);
     Sync("A", "here: 0 added, 0 changed, 0 deleted; server: 0 added, 1 changed, 0 deleted");
     Sync("B", "here: 0 added, 1 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted");
     EXPECT_EQ(List("B").find("Dentist\t"), std::string::npos);
@@ -87,7 +93,8 @@ TEST_F(CalendarSyncTest, AddEditDeleteAndCompressTravelBetweenHomes) {
     std::string exported = Run({"ical-export", Db("B")}).out;
     std::string server = server_->StoredItems();
     int uids = 0;
-    for (size_t at = exported.find("\nUID:"); at != std::string::npos; at = exported.find("\nUID:", at + 1), ++uids) {
+    for (size_t at = exported.find("\nUID:"); at != std::string::npos;
+         at = exported.find("\nUID:", at + 1), ++uids) {
         std::string uid = exported.substr(at + 1, exported.find('\r', at) - at - 1);
         EXPECT_NE(server.find(uid + "\r\n"), std::string::npos) << uid;
     }
@@ -99,13 +106,16 @@ TEST_F(CalendarSyncTest, AddEditDeleteAndCompressTravelBetweenHomes) {
         ASSERT_EQ(stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u) << path;
     }
-    for (const std::string& path : {Path("A/Tocsinet.vdirsyncer/config"), Path("A/Tocsinet.sync.db")}) {
+    for (const std::string& path :
+         {Path("A/Tocsinet.vdirsyncer/config"), Path("A/Tocsinet.sync.db")}) {
         ASSERT_EQ(stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
     }
     std::string config = ReadFile(Path("A/Tocsinet.vdirsyncer/config"));
-    EXPECT_NE(config.find("password.fetch = [\"command\", \"sh\", \"-c\", \"printf '%s' 's3cret pass'\"]"),
-              std::string::npos) << config;
+    EXPECT_NE(config.find(
+                  "password.fetch = [\"command\", \"sh\", \"-c\", \"printf '%s' 's3cret pass'\"]"),
+              std::string::npos)
+        << config;
 }
 
 TEST_F(CalendarSyncTest, RemindersAlreadyOnBothSidesAreNotDoubled) {
@@ -131,19 +141,24 @@ TEST_F(CalendarSyncTest, WhenBothChangedOneReminderTheLaterChangeWins) {
         const char* syncA;
         const char* syncB;
     } rounds[] = {
-        {"-1 hour", "on B", "here: 0 added, 1 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted", kNothing},
-        {"+1 hour", "on A", "here: 0 added, 0 changed, 0 deleted; server: 0 added, 1 changed, 0 deleted",
+        {"-1 hour", "on B",
+         "here: 0 added, 1 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted", kNothing},
+        {"+1 hour", "on A",
+         "here: 0 added, 0 changed, 0 deleted; server: 0 added, 1 changed, 0 deleted",
          "here: 0 added, 1 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted"},
     };
     for (const Round& round : rounds) {
         SCOPED_TRACE(round.when);
-        ASSERT_EQ(Run({"update", Db("A"), std::string("Message = ") + round.when + " on A"}).status, 0);
-        ASSERT_EQ(Run({"update", Db("B"), std::string("Message = ") + round.when + " on B"}).status, 0);
+        ASSERT_EQ(Run({"update", Db("A"), std::string("Message = ") + round.when + " on A"}).status,
+                  0);
+        ASSERT_EQ(Run({"update", Db("B"), std::string("Message = ") + round.when + " on B"}).status,
+                  0);
         ASSERT_EQ(RunShell("touch -d 'now " + std::string(round.when) + "' '" + Db("A") + "'"), 0);
         Sync("B", "here: 0 added, 0 changed, 0 deleted; server: 0 added, 1 changed, 0 deleted");
         Sync("A", round.syncA);
         Sync("B", round.syncB);
-        std::string expected = std::string("0\t2\t") + round.when + " " + round.winner + "\tEveryday\t9:30 AM\n";
+        std::string expected =
+            std::string("0\t2\t") + round.when + " " + round.winner + "\tEveryday\t9:30 AM\n";
         EXPECT_EQ(List("A"), expected);
         EXPECT_EQ(List("B"), expected);
     }
@@ -152,19 +167,29 @@ TEST_F(CalendarSyncTest, WhenBothChangedOneReminderTheLaterChangeWins) {
 TEST_F(CalendarSyncTest, AnEventMadeWithKhalArrives) {
     std::string khal = Path("khal");
     ASSERT_EQ(RunShell("mkdir -p '" + khal + "/cal' '" + khal + "/status'"), 0);
-    WriteFile(khal + "/khal.conf", "[calendars]\n[[cal]]\npath = " + khal + "/cal\n[locale]\nlocal_timezone = UTC\n"
-                                   "default_timezone = UTC\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
-                                   "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
-                                   "longdatetimeformat = %Y-%m-%d %H:%M\n[sqlite]\npath = " + khal + "/khal.db\n");
+    WriteFile(khal + "/khal.conf",
+              "[calendars]\n[[cal]]\npath = " + khal +
+                  "/cal\n[locale]\nlocal_timezone = UTC\n"
+                  "default_timezone = UTC\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
+                  "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
+                  "longdatetimeformat = %Y-%m-%d %H:%M\n[sqlite]\npath = " +
+                  khal + "/khal.db\n");
     WriteFile(khal + "/vdirsyncer.conf",
-              "[general]\nstatus_path = \"" + khal + "/status\"\n[pair cal]\na = \"local\"\nb = \"server\"\n"
-              "collections = null\n[storage local]\ntype = \"filesystem\"\npath = \"" + khal + "/cal\"\n"
-              "fileext = \".ics\"\n[storage server]\ntype = \"caldav\"\nurl = \"" + server_->CalendarUrl() +
-              "\"\nusername = \"alice\"\npassword = \"s3cret pass\"\n");
+              "[general]\nstatus_path = \"" + khal +
+                  "/status\"\n[pair cal]\na = \"local\"\nb = \"server\"\n"
+                  "collections = null\n[storage local]\ntype = \"filesystem\"\npath = \"" +
+                  khal +
+                  "/cal\"\n"
+                  "fileext = \".ics\"\n[storage server]\ntype = \"caldav\"\nurl = \"" +
+                  server_->CalendarUrl() +
+                  "\"\nusername = \"alice\"\npassword = \"s3cret pass\"\n");
     std::string env = "HOME='" + khal + "' VDIRSYNCER_CONFIG='" + khal + "/vdirsyncer.conf' ";
-    ASSERT_EQ(RunShell(env + "khal -c '" + khal + "/khal.conf' new -a cal -r weekly 2030-03-04 18:30 19:30 Choir"
-                       " >/dev/null && " + env + "vdirsyncer discover cal >/dev/null </dev/null && " + env +
-                       "vdirsyncer sync >/dev/null </dev/null"), 0);
+    ASSERT_EQ(RunShell(env + "khal -c '" + khal +
+                       "/khal.conf' new -a cal -r weekly 2030-03-04 18:30 19:30 Choir"
+                       " >/dev/null && " +
+                       env + "vdirsyncer discover cal >/dev/null </dev/null && " + env +
+                       "vdirsyncer sync >/dev/null </dev/null"),
+              0);
 
     Sync("A", "here: 1 added, 0 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted");
     EXPECT_EQ(List("A"), "0\t2\tChoir\tMondays\t6:30 PM\n");
@@ -182,7 +207,8 @@ TEST_F(CalendarSyncTest, AFailedSyncChangesNothingHereAndSaysWhy) {
     std::string before = ReadFile(Db("B"));
     ToolResult refused = Run({"sync", Db("B")});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("tocsinet-db: sync failed: vdirsyncer"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("tocsinet-db: sync failed: vdirsyncer"), std::string::npos)
+        << refused.err;
     EXPECT_NE(refused.err.find("401"), std::string::npos) << refused.err;
     EXPECT_EQ(ReadFile(Db("B")), before);
 

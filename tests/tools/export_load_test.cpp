@@ -8,7 +8,9 @@ protected:
     void SetUp() override {
         db_ = Path("t.db");
         ASSERT_EQ(Run({"create", db_, "Note:string:16", "Count:char", "Day:date", "At:time",
-                       "Price:float:8:3"}).status, 0);
+                       "Price:float:8:3"})
+                      .status,
+                  0);
         WriteFile(Path("in.txt"),
                   "abc,A,20000305,093000,1.500,\n"
                   "\n"
@@ -32,12 +34,15 @@ TEST_F(ExportLoadTest, LoadThenExportRoundTrip) {
     EXPECT_RUNS(numbers);
     EXPECT_EQ(numbers.out.substr(0, numbers.out.find('\n')), "abc;65;20000305;093000;1.500;");
 
-    // A char field loads as its first character; through --out, and back into a second file of the same layout.
+    // A char field loads as its first character; through --out, and back into a second file of the
+    // same layout.
     ToolResult toFile = Run({"export", db_, "--byte-format", "1", "--out", Path("out.txt")});
     EXPECT_RUNS(toFile);
     EXPECT_EQ(toFile.out, "3\n");
-    ASSERT_EQ(Run({"create", Path("copy.db"), "Note:string:16", "Count:char", "Day:date",
-                   "At:time", "Price:float:8:3"}).status, 0);
+    ASSERT_EQ(Run({"create", Path("copy.db"), "Note:string:16", "Count:char", "Day:date", "At:time",
+                   "Price:float:8:3"})
+                  .status,
+              0);
     EXPECT_EQ(Run({"load", Path("copy.db"), Path("out.txt")}).out, "3\n");
     EXPECT_EQ(Run({"export", Path("copy.db"), "--byte-format", "1"}).out, out.out);
 }
@@ -138,8 +143,9 @@ TEST_F(ExportLoadTest, ALoadCutShortByAFullDiskSaysHowManyLinesWentIn) {
     const std::string fullAt10KiB = "sh -c 'trap \"\" XFSZ; ulimit -f 20; exec \"$0\" \"$@\"'";
     ToolResult load = RunTool(dir_.Path(), {"load", db_, Path("many.txt")}, fullAt10KiB);
     EXPECT_EQ(load.status, 1);
-    const std::string said = "tocsinet-db: Write error - invalid record number (code 1302)\n"
-                             "tocsinet-db: ";
+    const std::string said =
+        "tocsinet-db: Write error - invalid record number (code 1302)\n"
+        "tocsinet-db: ";
     ASSERT_EQ(load.err.rfind(said, 0), 0u) << load.err;
     const long appended = std::stol(load.err.substr(said.size()));
     EXPECT_EQ(load.err.substr(said.size() + std::to_string(appended).size()),
@@ -147,7 +153,8 @@ TEST_F(ExportLoadTest, ALoadCutShortByAFullDiskSaysHowManyLinesWentIn) {
     EXPECT_GT(appended, 0);
     EXPECT_LT(appended, lines);
 
-    EXPECT_NE(Run({"info", db_}).out.find("\nrecords: " + std::to_string(appended) + "\n"), std::string::npos);
+    EXPECT_NE(Run({"info", db_}).out.find("\nrecords: " + std::to_string(appended) + "\n"),
+              std::string::npos);
     ToolResult out = Run({"export", db_});
     EXPECT_RUNS(out);
     std::string first;

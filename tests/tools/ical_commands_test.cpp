@@ -5,11 +5,11 @@
 #include <ctime>
 #include <set>
 
-#include "util/civil_date.h"
 #include "db/database.h"
 #include "reminders/reminder_data.h"
 #include "reminders/reminder_due.h"
 #include "tools/support/tool_fixture.h"
+#include "util/civil_date.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST_F(IcalCommandsTest, ExportThenImportGivesTheSameReminders) {
     // The UIDs are stable from one export to the next.
     auto uids = [](const std::string& text) {
         std::set<std::string> found;
-        for (size_t at = text.find("\nUID:"); at != std::string::npos; at = text.find("\nUID:", at + 1)) {
+        for (size_t at = text.find("\nUID:"); at != std::string::npos;
+             at = text.find("\nUID:", at + 1)) {
             found.insert(text.substr(at + 5, text.find('\r', at) - at - 5));
         }
         return found;
@@ -79,10 +80,13 @@ TEST_F(IcalCommandsTest, PythonIcalendarReadsEveryField) {
               "    alarm = e.walk('VALARM')[0]\n"
               "    print(str(e['SUMMARY']), start.tzinfo, start.strftime('%H:%M'),\n"
               "          rule.to_ical().decode() if rule else start.date(), alarm['ACTION'],\n"
-              "          alarm.decoded('TRIGGER'), e.decoded('DTSTAMP').tzinfo, str(e['UID']).startswith('tocsinet-'),\n"
+              "          alarm.decoded('TRIGGER'), e.decoded('DTSTAMP').tzinfo, "
+              "str(e['UID']).startswith('tocsinet-'),\n"
               "          sep='|')\n");
     std::string out = Path("python.out");
-    ASSERT_EQ(RunShell("/usr/bin/python3 '" + Path("read.py") + "' '" + Path("t.ics") + "' >'" + out + "'"), 0);
+    ASSERT_EQ(RunShell("/usr/bin/python3 '" + Path("read.py") + "' '" + Path("t.ics") + "' >'" +
+                       out + "'"),
+              0);
     EXPECT_EQ(ReadFile(out),
               "Stand-up|None|09:30|FREQ=DAILY|DISPLAY|0:00:00|UTC|True\n"
               "Dentist, 2nd floor|None|10:00|2030-03-07|DISPLAY|0:00:00|UTC|True\n"
@@ -100,10 +104,12 @@ TEST_F(IcalCommandsTest, KhalListsEachReminderWhenItFires) {
                                      "/cal\n[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
                                      "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
                                      "longdatetimeformat = %Y-%m-%d %H:%M\nlocal_timezone = UTC\n"
-                                     "default_timezone = UTC\n[sqlite]\npath = " + home + "/khal.db\n");
+                                     "default_timezone = UTC\n[sqlite]\npath = " +
+                                     home + "/khal.db\n");
     std::string conf = "'" + Path("khal.conf") + "'";
     ASSERT_EQ(RunShell("mkdir -p '" + home + "/cal' && HOME='" + home + "' khal -c " + conf +
-                       " import --batch -a tocsinet '" + Path("t.ics") + "' </dev/null"), 0);
+                       " import --batch -a tocsinet '" + Path("t.ics") + "' </dev/null"),
+              0);
 
     time_t now = time(nullptr);
     struct tm today;
@@ -111,7 +117,8 @@ TEST_F(IcalCommandsTest, KhalListsEachReminderWhenItFires) {
     char from[16];
     std::strftime(from, sizeof from, "%Y-%m-%d", &today);
     ASSERT_EQ(RunShell("HOME='" + home + "' khal -c " + conf + " list --format '{start} {title}' " +
-                       "--day-format '' " + from + " 62d >'" + Path("khal.out") + "' 2>&1"), 0);
+                       "--day-format '' " + from + " 62d >'" + Path("khal.out") + "' 2>&1"),
+              0);
     std::set<std::string> listed;
     std::string text = ReadFile(Path("khal.out"));
     for (size_t at = 0, end; at < text.size(); at = end + 1) {
@@ -139,8 +146,9 @@ TEST_F(IcalCommandsTest, KhalListsEachReminderWhenItFires) {
             ASSERT_EQ(database.Read(record, &reminder), 1);
             if (!ReminderDue(&reminder, &day)) continue;
             char line[200];
-            std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d %s", day.tm_year + 1900, day.tm_mon + 1,
-                          day.tm_mday, reminder.Hour, reminder.Minute, reminder.Message);
+            std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d %s", day.tm_year + 1900,
+                          day.tm_mon + 1, day.tm_mday, reminder.Hour, reminder.Minute,
+                          reminder.Message);
             expected.insert(line);
         }
     }
@@ -158,23 +166,27 @@ TEST_F(IcalCommandsTest, WithoutFileTheUsersOwnRemindersAreUsed) {
     EXPECT_EQ(Run({"list", Path("home/Tocsinet.db")}).out, Run({"list", db_}).out);
     EXPECT_RUNS(exported);
     std::string file = ReadFile(Path("t.ics"));
-    EXPECT_EQ(std::count(exported.out.begin(), exported.out.end(), '\n'), std::count(file.begin(), file.end(), '\n'));
+    EXPECT_EQ(std::count(exported.out.begin(), exported.out.end(), '\n'),
+              std::count(file.begin(), file.end(), '\n'));
 }
 
 TEST_F(IcalCommandsTest, ImportSkipsWhatDoesNotMapAndRefusesBadFiles) {
     WriteFile(Path("mixed.ics"),
               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
-              "BEGIN:VEVENT\r\nUID:keep\r\nSUMMARY:Gym\r\nDTSTART:20300101T180000Z\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"
+              "BEGIN:VEVENT\r\nUID:keep\r\nSUMMARY:Gym\r\nDTSTART:20300101T180000Z\r\nRRULE:FREQ="
+              "WEEKLY\r\nEND:VEVENT\r\n"
               "BEGIN:VEVENT\r\nUID:fortnight\r\nSUMMARY:Pay\r\nDTSTART:20300101T180000Z\r\n"
               "RRULE:FREQ=WEEKLY;INTERVAL=2\r\nEND:VEVENT\r\n"
-              "BEGIN:VTODO\r\nUID:allday\r\nSUMMARY:Bday\x1b[31m\r\nDUE;VALUE=DATE:20300101\r\nEND:VTODO\r\n"
+              "BEGIN:VTODO\r\nUID:allday\r\nSUMMARY:Bday\x1b[31m\r\nDUE;VALUE=DATE:20300101\r\nEND:"
+              "VTODO\r\n"
               "END:VCALENDAR\r\n");
     ToolResult result = Run({"ical-import", db_, Path("mixed.ics")});
     EXPECT_RUNS(result);
     EXPECT_EQ(result.out, "imported 1, skipped 2\n");
     EXPECT_EQ(result.err,
               "tocsinet-db: item UID fortnight \"Pay\" skipped: its rule has INTERVAL=2\n"
-              "tocsinet-db: item UID allday \"Bday?[31m\" skipped: it is an all-day item without a time\n");
+              "tocsinet-db: item UID allday \"Bday?[31m\" skipped: it is an all-day item without a "
+              "time\n");
     EXPECT_NE(Run({"list", db_}).out.find("6\t2\tGym\tTuesdays\t6:00 PM\n"), std::string::npos);
 
     std::string before = ReadFile(db_);

@@ -155,8 +155,8 @@ TEST_F(ReminderCommandsTest, ListAndDueShowControlCharactersOfAFileEscaped) {
         file.write(bytes, sizeof bytes);
         ASSERT_TRUE(file.good());
     }
-    const std::vector<std::string> expected = {
-        "Tab\\there\\nand\\r\\x1B[0m\\x7F\\xC2\\x85 end", "C:\\\\path"};
+    const std::vector<std::string> expected = {"Tab\\there\\nand\\r\\x1B[0m\\x7F\\xC2\\x85 end",
+                                               "C:\\\\path"};
 
     ToolResult list = Run({"list", db_});
     EXPECT_RUNS(list);
@@ -175,8 +175,11 @@ TEST_F(ReminderCommandsTest, AReadOnlyFileIsListedAndDueSaysItCannotMarkReminder
     ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
     const std::string before = ReadFile(db_);
     // Root may write any file: the tool then runs as another user.
-    const std::string reader = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-    const auto runAsReader = [&](const std::vector<std::string>& args) { return RunTool(dir_.Path(), args, reader); };
+    const std::string reader =
+        geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const auto runAsReader = [&](const std::vector<std::string>& args) {
+        return RunTool(dir_.Path(), args, reader);
+    };
 
     ToolResult list = runAsReader({"list", db_});
     EXPECT_RUNS(list);
@@ -191,7 +194,8 @@ TEST_F(ReminderCommandsTest, AReadOnlyFileIsListedAndDueSaysItCannotMarkReminder
     ToolResult due = runAsReader({"due", db_, "--at", "2000-03-07 09:45"});
     EXPECT_EQ(due.status, 1);
     EXPECT_EQ(due.out, "");
-    EXPECT_EQ(due.err, "tocsinet-db: " + db_ + " is read-only: due reminders cannot be marked as fired\n");
+    EXPECT_EQ(due.err,
+              "tocsinet-db: " + db_ + " is read-only: due reminders cannot be marked as fired\n");
     ToolResult add = runAsReader({"add", db_, "--daily", "10:00", "Refused"});
     EXPECT_EQ(add.status, 1);
     EXPECT_EQ(add.err, "tocsinet-db: Write error - file is read-only (code 1304)\n");

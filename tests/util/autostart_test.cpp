@@ -32,7 +32,8 @@ TEST(AutostartTest, TheEntryLivesInTheUsersConfigFolder) {
     }
     for (const char* unusable : {"", "relative"}) {
         ScopedEnv config("XDG_CONFIG_HOME", unusable);
-        EXPECT_EQ(AutostartEntryPath(), "/home/jo/.config/autostart/example.quillfen.Tocsinet.desktop");
+        EXPECT_EQ(AutostartEntryPath(),
+                  "/home/jo/.config/autostart/example.quillfen.Tocsinet.desktop");
     }
     ScopedEnv config("XDG_CONFIG_HOME", nullptr);
     ScopedEnv noHome("HOME", nullptr);
@@ -57,7 +58,8 @@ TEST(AutostartTest, ExecQuotesThePathAsDesktopEntriesAsk) {
 
 TEST(AutostartTest, AHomeNamedByTocsinetHomeGoesWithTheLoginStart) {
     ScopedEnv home("TOCSINET_HOME", "/srv/my home/");
-    EXPECT_EQ(ExecLine("/usr/bin/tocsinet"), "Exec=env \"TOCSINET_HOME=/srv/my home\" /usr/bin/tocsinet");
+    EXPECT_EQ(ExecLine("/usr/bin/tocsinet"),
+              "Exec=env \"TOCSINET_HOME=/srv/my home\" /usr/bin/tocsinet");
 }
 
 TEST(AutostartTest, OnWritesAPrivateEntryAndOffRemovesIt) {

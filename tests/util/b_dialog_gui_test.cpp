@@ -69,9 +69,12 @@ class BDialogTest : public test_support::GuiTest {};
 TEST_F(BDialogTest, ButtonsSitInTheLowerRightCorner) {
     const float fontHeight = GetFontHeight(platform::BoldFont());
     const double h = 1.5 * fontHeight;
-    struct Case { uint16_t flags; bool ok, cancel; };
-    for (const Case& c : {Case{3, true, true}, Case{1, true, false}, Case{2, false, true},
-                          Case{0, false, false}}) {
+    struct Case {
+        uint16_t flags;
+        bool ok, cancel;
+    };
+    for (const Case& c :
+         {Case{3, true, true}, Case{1, true, false}, Case{2, false, true}, Case{0, false, false}}) {
         auto* dialog = new TestDialog(c.flags);
         const double w = QFontMetricsF(dialog->Top()->font()).horizontalAdvance("  Cancel  ");
         const QRect bounds = dialog->rect();  // (0, 0, 250, 100)
@@ -84,15 +87,14 @@ TEST_F(BDialogTest, ButtonsSitInTheLowerRightCorner) {
         const int top = static_cast<int>(std::lround(bottom - h));
         if (ok) {
             const double left = bounds.right() - 2 * (w + 10);
-            EXPECT_EQ(ok->geometry(), QRect(QPoint(std::lround(left), top),
-                                            QPoint(std::lround(left + w), bottom)));
+            EXPECT_EQ(ok->geometry(),
+                      QRect(QPoint(std::lround(left), top), QPoint(std::lround(left + w), bottom)));
             EXPECT_EQ(ok->text(), "Ok");
             EXPECT_TRUE(ok->isDefault());
         }
         if (cancel) {
-            EXPECT_EQ(cancel->geometry(),
-                      QRect(QPoint(std::lround(bounds.right() - w - 10), top),
-                            QPoint(bounds.right() - 10, bottom)));
+            EXPECT_EQ(cancel->geometry(), QRect(QPoint(std::lround(bounds.right() - w - 10), top),
+                                                QPoint(bounds.right() - 10, bottom)));
             EXPECT_EQ(cancel->text(), "Cancel");
             EXPECT_FALSE(cancel->isDefault());
         }
@@ -164,15 +166,13 @@ TEST_F(BDialogTest, DoModalReturnsHowTheDialogEnded) {
          DIALOG_CANCEL, 0},
         {"a subclass's own result", [](TestDialog* d) { Post(d, 77); }, 77, 0},
         {"close box", [](TestDialog* d) { d->close(); }, DIALOG_CANCEL, 0},
-        {"Ok button", [](TestDialog* d) {
-             d->findChild<QPushButton*>("Ok button")->click();
-         },
+        {"Ok button", [](TestDialog* d) { d->findChild<QPushButton*>("Ok button")->click(); },
          DIALOG_OK, 1},
-        {"Cancel button", [](TestDialog* d) {
-             d->findChild<QPushButton*>("cancel button")->click();
-         },
-         DIALOG_CANCEL, 0},
-        {"Enter on the focused Cancel button", [](TestDialog* d) {
+        {"Cancel button",
+         [](TestDialog* d) { d->findChild<QPushButton*>("cancel button")->click(); }, DIALOG_CANCEL,
+         0},
+        {"Enter on the focused Cancel button",
+         [](TestDialog* d) {
              auto* cancel = d->findChild<QPushButton*>("cancel button");
              cancel->setFocus();
              QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -260,7 +260,8 @@ TEST_F(BDialogTest, ResultSurvivesTheDialogBeingDestroyedDuringTheRun) {
 
     dialog = new TestDialog(0);  // no buttons: ends only by a message, a subclass or the close box
     QPointer<TestDialog> alive(dialog);
-    EXPECT_EQ(RunModal(dialog, [](TestDialog* d) { d->PostMessage(Message(platform::B_QUIT_REQUESTED)); }),
+    EXPECT_EQ(RunModal(dialog,
+                       [](TestDialog* d) { d->PostMessage(Message(platform::B_QUIT_REQUESTED)); }),
               DIALOG_CANCEL);
     EXPECT_TRUE(WaitUntil([&] { return alive.isNull(); }));
 }

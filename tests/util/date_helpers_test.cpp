@@ -8,12 +8,14 @@
 namespace {
 
 TEST(DateHelpers, CheckDate) {
-    struct Case { int year, month, day, invalid; };
+    struct Case {
+        int year, month, day, invalid;
+    };
     const Case cases[] = {
-        {2000, 2, 29, 0}, {2004, 2, 29, 0}, {1900, 2, 29, 1}, {2001, 2, 29, 1},
-        {2001, 2, 28, 0}, {2000, 2, 30, 1}, {1999, 4, 31, 1}, {1999, 4, 30, 0},
-        {1999, 12, 31, 0}, {1999, 13, 1, 1}, {1999, 0, 1, 1}, {1999, 1, 0, 1},
-        {1999, 1, 32, 1}, {1999, 7, 31, 0}, {1999, 11, 31, 1}, {1999, 1, -5, 1},
+        {2000, 2, 29, 0},  {2004, 2, 29, 0}, {1900, 2, 29, 1},  {2001, 2, 29, 1},
+        {2001, 2, 28, 0},  {2000, 2, 30, 1}, {1999, 4, 31, 1},  {1999, 4, 30, 0},
+        {1999, 12, 31, 0}, {1999, 13, 1, 1}, {1999, 0, 1, 1},   {1999, 1, 0, 1},
+        {1999, 1, 32, 1},  {1999, 7, 31, 0}, {1999, 11, 31, 1}, {1999, 1, -5, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckDate(c.year, c.month, c.day), c.invalid)
@@ -27,12 +29,14 @@ TEST(DateHelpers, IsLeapYear) {
 }
 
 TEST(DateHelpers, FormatDateStyles) {
-    struct Case { const char* in; int style; const char* out; };
+    struct Case {
+        const char* in;
+        int style;
+        const char* out;
+    };
     const Case cases[] = {
-        {"20000307", 0, "Mar 07, 2000"},
-        {"20000307", 1, "03-07-2000"},
-        {"20000307", 2, "March 07, 2000"},
-        {"19990930", 2, "September 30, 1999"},
+        {"20000307", 0, "Mar 07, 2000"},   {"20000307", 1, "03-07-2000"},
+        {"20000307", 2, "March 07, 2000"}, {"19990930", 2, "September 30, 1999"},
         {"20001201", 0, "Dec 01, 2000"},
     };
     for (const Case& c : cases) {
@@ -63,14 +67,18 @@ TEST(DateHelpers, FormatDateEmptyUnknownStyleAndBadInput) {
 }
 
 TEST(DateHelpers, TwelveAndTwentyFourHourClock) {
-    struct To24 { int hour, pm, out; };
+    struct To24 {
+        int hour, pm, out;
+    };
     for (const To24& c : {To24{12, 0, 0}, To24{12, 1, 12}, To24{1, 1, 13}, To24{11, 0, 11},
                           To24{11, 1, 23}, To24{1, 0, 1}}) {
         int hour = c.hour;
         Time12To24(&hour, c.pm);
         EXPECT_EQ(hour, c.out) << c.hour << (c.pm ? " PM" : " AM");
     }
-    struct To12 { int hour, out, pm; };
+    struct To12 {
+        int hour, out, pm;
+    };
     for (const To12& c : {To12{0, 12, 0}, To12{12, 12, 1}, To12{13, 1, 1}, To12{11, 11, 0},
                           To12{23, 11, 1}, To12{1, 1, 0}}) {
         int hour = c.hour;

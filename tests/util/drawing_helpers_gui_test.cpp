@@ -67,16 +67,19 @@ TEST_F(DrawingHelpersTest, DrawTextPlacesThePenByTheFlags) {
     const QRect r(QPoint(20, 10), QPoint(119, 49));  // 100 x 40
     const qreal hcenter = (20 + 119) / 2.0 - w / 2;
     const qreal vcenter = 10 + ((49 - 10) - h) / 2 + m.ascent();
-    struct Case { uint8_t flags; qreal x, y; };
+    struct Case {
+        uint8_t flags;
+        qreal x, y;
+    };
     const Case cases[] = {
         {0x21, 20, vcenter},
         {0x22, hcenter, vcenter},
         {0x24, 119 - w - 2, vcenter},
         {0x14, 119 - w - 2, 10 + m.ascent()},
         {0x42, hcenter, 49 - m.descent()},
-        {0x27, 20, vcenter},                // every horizontal bit: the lowest, left, wins
+        {0x27, 20, vcenter},  // every horizontal bit: the lowest, left, wins
         {0x26, hcenter, vcenter},
-        {0x72, hcenter, 10 + m.ascent()},   // every vertical bit: top wins
+        {0x72, hcenter, 10 + m.ascent()},  // every vertical bit: top wins
         {0x62, hcenter, vcenter},
     };
     for (const Case& c : cases) {
@@ -151,7 +154,8 @@ TEST_F(DrawingHelpersTest, ThreeDRectangleDrawsTwoPixelBevels) {
         painter.setPen(QPen(Qt::blue, 4));
         ThreeDRectangle(painter, QRect(QPoint(0, 0), QPoint(10, 10)), sunken);
         EXPECT_EQ(painter.pen().width(), 4);
-        EXPECT_EQ(painter.pen().color(), QColor(sunken ? light : dark)) << "left in the last colour";
+        EXPECT_EQ(painter.pen().color(), QColor(sunken ? light : dark))
+            << "left in the last colour";
         painter.end();
 
         const QRgb topLeft = sunken ? dark : light, bottomRight = sunken ? light : dark;
@@ -164,8 +168,8 @@ TEST_F(DrawingHelpersTest, ThreeDRectangleDrawsTwoPixelBevels) {
                     else if (y <= 1 || x <= 1)
                         expected = topLeft;
                 }
-                EXPECT_EQ(image.pixel(x, y), expected) << "sunken " << int(sunken) << " at " << x
-                                                       << "," << y;
+                EXPECT_EQ(image.pixel(x, y), expected)
+                    << "sunken " << int(sunken) << " at " << x << "," << y;
             }
         }
     }
@@ -175,7 +179,8 @@ TEST_F(DrawingHelpersTest, FontHeightIsMeasuredOnTheDevice) {
     QFont font = platform::BoldFont();
     font.setPointSize(12);
     QFontMetricsF m(font);
-    EXPECT_FLOAT_EQ(GetFontHeight(font), static_cast<float>(m.ascent() + m.descent() + m.leading()));
+    EXPECT_FLOAT_EQ(GetFontHeight(font),
+                    static_cast<float>(m.ascent() + m.descent() + m.leading()));
     QWidget view;
     view.setFont(font);
     EXPECT_FLOAT_EQ(GetFontHeight(view), GetFontHeight(font));

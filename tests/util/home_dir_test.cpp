@@ -62,8 +62,8 @@ TEST(HomeDirTest, TocsinetHomeOverridesBoth) {
 }
 
 TEST(HomeDirTest, LongPathsAreKeptWholeAndTooLongOnesRefused) {
-    std::string deep = "/tmp/" + std::string(200, 'd') + "/" + std::string(250, 'e') + "/" +
-                       std::string(250, 'f');
+    std::string deep =
+        "/tmp/" + std::string(200, 'd') + "/" + std::string(250, 'e') + "/" + std::string(250, 'f');
     {
         ScopedEnv home("TOCSINET_HOME", deep.c_str());
         EXPECT_EQ(Home(true), deep);

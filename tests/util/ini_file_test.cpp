@@ -58,7 +58,12 @@ protected:
 };
 
 TEST_F(IniFileTest, ReadStringMatchesSectionsAndKeysExactly) {
-    struct Case { const char* content; const char* section; const char* key; const char* expected; };
+    struct Case {
+        const char* content;
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
     const Case cases[] = {
         {"[GENERAL]\nSoundFile=/a.wav\n", "GENERAL", "SoundFile", "/a.wav"},
         {"[GENERAL]\nsoundfile=/a.wav\n", "GENERAL", "SoundFile", "default"},
@@ -71,7 +76,8 @@ TEST_F(IniFileTest, ReadStringMatchesSectionsAndKeysExactly) {
         {"SoundFile=/before\n[GENERAL]\n", "GENERAL", "SoundFile", "default"},
         {"[GENERAL]\n[OTHER]\nSoundFile=/other\n", "GENERAL", "SoundFile", "default"},
         {"[GENERAL]\nSoundFile=/first\nSoundFile=/second\n", "GENERAL", "SoundFile", "/first"},
-        {"[GENERAL]\n[OTHER]\nX=1\n[GENERAL]\nSoundFile=/again\n", "GENERAL", "SoundFile", "/again"},
+        {"[GENERAL]\n[OTHER]\nX=1\n[GENERAL]\nSoundFile=/again\n", "GENERAL", "SoundFile",
+         "/again"},
         {"[GENERAL]\n;SoundFile=/comment\nSoundFile=/real\n", "GENERAL", "SoundFile", "/real"},
         {"[GENERAL]\n;SoundFile=/comment\n", "GENERAL", "SoundFile", "default"},
         {"[GENERAL]\nSoundFile=/a.wav   \n", "GENERAL", "SoundFile", "/a.wav"},
@@ -123,10 +129,19 @@ TEST_F(IniFileTest, ReadStringCutsToTheCallersBuffer) {
 }
 
 TEST_F(IniFileTest, ReadIntConvertsLikeStrtol) {
-    struct Case { const char* value; int expected; };
+    struct Case {
+        const char* value;
+        int expected;
+    };
     const Case cases[] = {
-        {"30", 30},     {"  42x", 42},       {"-7", -7},   {"", 0},          {"abc", 0},
-        {"0x10", 0},    {"2147483647", INT_MAX},           {"99999999999", INT_MAX},
+        {"30", 30},
+        {"  42x", 42},
+        {"-7", -7},
+        {"", 0},
+        {"abc", 0},
+        {"0x10", 0},
+        {"2147483647", INT_MAX},
+        {"99999999999", INT_MAX},
         {"-99999999999", INT_MIN},
         {"1234567890123456789", INT_MAX},  // only 15 characters are read
     };
@@ -140,7 +155,10 @@ TEST_F(IniFileTest, ReadIntConvertsLikeStrtol) {
 }
 
 TEST_F(IniFileTest, ReadColorTakesLow8BitsAndFillsMissingComponentsFromTheDefault) {
-    struct Case { const char* value; rgb_color expected; };
+    struct Case {
+        const char* value;
+        rgb_color expected;
+    };
     const rgb_color fallback = {1, 2, 3, 0};
     const Case cases[] = {
         {"0 128 255", {0, 128, 255, 255}},
@@ -164,12 +182,16 @@ TEST_F(IniFileTest, ReadColorTakesLow8BitsAndFillsMissingComponentsFromTheDefaul
 }
 
 TEST_F(IniFileTest, WriteStringEditsTheFileInPlace) {
-    struct Case { const char* before; const char* after; };
+    struct Case {
+        const char* before;
+        const char* after;
+    };
     const Case cases[] = {
         // The first entry of the key is replaced, with whatever followed its value.
         {"[GENERAL]\nSoundFile=/old   ; note\nSleepInterval=5\n",
          "[GENERAL]\nSoundFile=/new.wav\nSleepInterval=5\n"},
-        {"[GENERAL]\nSoundFile=/a\nSoundFile=/b\n", "[GENERAL]\nSoundFile=/new.wav\nSoundFile=/b\n"},
+        {"[GENERAL]\nSoundFile=/a\nSoundFile=/b\n",
+         "[GENERAL]\nSoundFile=/new.wav\nSoundFile=/b\n"},
         // A missing key goes before the next section header, after blank and comment lines.
         {"[GENERAL]\nSleepInterval=5\n\n;end\n[OTHER]\nSoundFile=/other\n",
          "[GENERAL]\nSleepInterval=5\n\n;end\nSoundFile=/new.wav\n[OTHER]\nSoundFile=/other\n"},
@@ -177,7 +199,8 @@ TEST_F(IniFileTest, WriteStringEditsTheFileInPlace) {
         {"[OTHER]\nX=1\n[GENERAL]\nSleepInterval=5\n",
          "[OTHER]\nX=1\n[GENERAL]\nSleepInterval=5\nSoundFile=/new.wav\n"},
         // A missing section is appended with its entry.
-        {"[OTHER]\nSoundFile=/other\n", "[OTHER]\nSoundFile=/other\n[GENERAL]\nSoundFile=/new.wav\n"},
+        {"[OTHER]\nSoundFile=/other\n",
+         "[OTHER]\nSoundFile=/other\n[GENERAL]\nSoundFile=/new.wav\n"},
         {"", "[GENERAL]\nSoundFile=/new.wav\n"},
         // Comments, look-alike keys and unrelated lines stay as they are.
         {"; top\n[GENERAL]\n;SoundFile=x\nSoundFile =y\njunk\n",
@@ -304,11 +327,13 @@ TEST_F(IniFileTest, LongPathsAndSectionsAreUsedWhole) {
     EXPECT_EQ(ini.WriteInt("GENERAL", "SleepInterval", 7), 0);
     EXPECT_EQ(ini.ReadInt("GENERAL", "SleepInterval", 5), 7);
     std::ifstream cut(cutPath);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(cut), {}), "[GENERAL]\nSleepInterval=30\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(cut), {}),
+              "[GENERAL]\nSleepInterval=30\n");
 
     // A long section name matches only its own header, never one it begins with.
     std::string section(200, 's');
-    Put("[" + section.substr(0, 199) + "]\nSleepInterval=30\n[" + section + "X]\nSleepInterval=31\n");
+    Put("[" + section.substr(0, 199) + "]\nSleepInterval=30\n[" + section +
+        "X]\nSleepInterval=31\n");
     EXPECT_EQ(INI_FILE(path_.c_str()).ReadInt(section.c_str(), "SleepInterval", 5), 5);
     Put("[" + section + "]\nSleepInterval=30\n");
     EXPECT_EQ(INI_FILE(path_.c_str()).ReadInt(section.c_str(), "SleepInterval", 5), 30);
@@ -336,15 +361,19 @@ TEST_F(IniFileTest, WriteRemovesOnlyItsOwnLeftoversAndFollowsNoPlantedLink) {
     std::string victim = dir_ + "/victim";
     PutAt(victim, "precious");
     ASSERT_EQ(chmod(victim.c_str(), 0640), 0);
-    struct Case { const char* name; bool link; bool removed; };
+    struct Case {
+        const char* name;
+        bool link;
+        bool removed;
+    };
     const Case cases[] = {
-        {"Tocsinet.ini.tmp.Ab3xZ9", false, true},   // an interrupted write of ours
-        {"Tocsinet.ini.tmp.QQQQQQ", true, false},   // a planted link: not ours
-        {"ini_file.tmp", true, false},              // the old shared name, planted
-        {"ini_file.tmp.abcdef", false, false},      // shared by every settings file
-        {"Tocsinet.ini.tmp.abcdefg", false, false}, // not the pattern
+        {"Tocsinet.ini.tmp.Ab3xZ9", false, true},    // an interrupted write of ours
+        {"Tocsinet.ini.tmp.QQQQQQ", true, false},    // a planted link: not ours
+        {"ini_file.tmp", true, false},               // the old shared name, planted
+        {"ini_file.tmp.abcdef", false, false},       // shared by every settings file
+        {"Tocsinet.ini.tmp.abcdefg", false, false},  // not the pattern
         {"Tocsinet.ini.tmp.abc-ef", false, false},
-        {"Other.ini.tmp.abcdef", false, false},     // another settings file's
+        {"Other.ini.tmp.abcdef", false, false},  // another settings file's
         {"Tocsinet.ini2.tmp.abcdef", false, false},
         {"Tocsinet.ini.new", true, false},
     };

@@ -7,12 +7,16 @@
 namespace {
 
 TEST(StringHelpers, CaseConversionStopsAtFirstNonAsciiByte) {
-    struct Case { const char* in; const char* lower; const char* upper; };
+    struct Case {
+        const char* in;
+        const char* lower;
+        const char* upper;
+    };
     const Case cases[] = {
         {"ABC", "abc", "ABC"},
         {"Mixed 12 Case!", "mixed 12 case!", "MIXED 12 CASE!"},
-        {"\xC3\x89tude", "\xC3\x89tude", "\xC3\x89tude"},          // first byte >= 0x80
-        {"AB\xC3\x89tuDE", "ab\xC3\x89tuDE", "AB\xC3\x89tuDE"},    // only the part before it
+        {"\xC3\x89tude", "\xC3\x89tude", "\xC3\x89tude"},        // first byte >= 0x80
+        {"AB\xC3\x89tuDE", "ab\xC3\x89tuDE", "AB\xC3\x89tuDE"},  // only the part before it
         {"", "", ""},
     };
     for (const Case& c : cases) {
@@ -25,10 +29,13 @@ TEST(StringHelpers, CaseConversionStopsAtFirstNonAsciiByte) {
 }
 
 TEST(StringHelpers, TrimDropsOnlyTrailingBlanksAndNewlines) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
-        {"abc \n ", "abc"}, {"abc\t", "abc\t"}, {"abc\r\n", "abc\r"}, {"   ", ""},
-        {"", ""},           {" a b ", " a b"},
+        {"abc \n ", "abc"}, {"abc\t", "abc\t"}, {"abc\r\n", "abc\r"},
+        {"   ", ""},        {"", ""},           {" a b ", " a b"},
     };
     for (const Case& c : cases) {
         std::string text = c.in;

@@ -10,8 +10,8 @@
 #include "reminders/reminder_data.h"
 #include "support/scoped_env.h"
 
-REMINDER_DATA MakeReminder(int frequency, int hour, int minute, const char* message, int repeatDay = 0,
-                           int year = 0, int month = 0, int day = 0);
+REMINDER_DATA MakeReminder(int frequency, int hour, int minute, const char* message,
+                           int repeatDay = 0, int year = 0, int month = 0, int day = 0);
 
 // Midnight of a local date, day of week filled in.
 struct tm LocalDate(int year, int month, int day);

@@ -41,16 +41,19 @@ std::vector<COLUMN_ENTRY> MixedColumns() {
                         {"Time", DB_TIME, 3}});
 }
 
-MIXED_RECORD MakeMixed(const char* note, int byte, int shortValue, int32_t longValue, float floatValue,
-                       int year, int month, int day, int hour, int minute, int second) {
+MIXED_RECORD MakeMixed(const char* note, int byte, int shortValue, int32_t longValue,
+                       float floatValue, int year, int month, int day, int hour, int minute,
+                       int second) {
     MIXED_RECORD record{};
     std::snprintf(record.Note, sizeof record.Note, "%s", note);
     record.Byte = static_cast<int8_t>(byte);
     record.Short = static_cast<int16_t>(shortValue);
     record.Long = longValue;
     record.Float = floatValue;
-    record.Date = dbDATE{static_cast<int8_t>(day), static_cast<int8_t>(month), static_cast<int16_t>(year)};
-    record.Time = dbTIME{static_cast<int8_t>(second), static_cast<int8_t>(minute), static_cast<int8_t>(hour)};
+    record.Date =
+        dbDATE{static_cast<int8_t>(day), static_cast<int8_t>(month), static_cast<int16_t>(year)};
+    record.Time =
+        dbTIME{static_cast<int8_t>(second), static_cast<int8_t>(minute), static_cast<int8_t>(hour)};
     return record;
 }
 
@@ -76,7 +79,8 @@ std::vector<COLUMN_ENTRY> Packed(std::vector<COLUMN_ENTRY> columns) {
     return columns;
 }
 
-DATABASE_HEADER HeaderFor(const std::vector<COLUMN_ENTRY>& columns, int32_t records, int32_t deleted) {
+DATABASE_HEADER HeaderFor(const std::vector<COLUMN_ENTRY>& columns, int32_t records,
+                          int32_t deleted) {
     DATABASE_HEADER header{};
     header.Version = 1.0f;
     std::snprintf(header.Description, sizeof header.Description, "%s", "raw");

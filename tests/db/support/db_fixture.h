@@ -12,8 +12,8 @@
 
 #include "db/database.h"
 #include "db/db_types.h"
-#include "support/temp_dir.h"
 #include "reminders/reminder_data.h"
+#include "support/temp_dir.h"
 
 namespace dbtest {
 
@@ -49,8 +49,9 @@ struct MIXED_RECORD {
 #pragma pack(pop)
 static_assert(sizeof(MIXED_RECORD) == 38, "MIXED_RECORD is the mixed table's record data");
 
-MIXED_RECORD MakeMixed(const char* note, int byte, int shortValue, int32_t longValue, float floatValue,
-                       int year, int month, int day, int hour, int minute, int second);
+MIXED_RECORD MakeMixed(const char* note, int byte, int shortValue, int32_t longValue,
+                       float floatValue, int year, int month, int day, int hour, int minute,
+                       int second);
 REMINDER_DATA MakeReminderRecord(int frequency, const char* message, int lastDayDone = 0);
 
 // Creates path through DATABASE::Create with the given columns; returns Create's result.
@@ -67,7 +68,8 @@ struct RawSlot {
 std::string BuildStoreBytes(const DATABASE_HEADER& header, const std::vector<COLUMN_ENTRY>& columns,
                             const std::vector<RawSlot>& slots);
 // A header whose counts and RecordSize match columns (Offsets as the columns hold them).
-DATABASE_HEADER HeaderFor(const std::vector<COLUMN_ENTRY>& columns, int32_t records, int32_t deleted = 0);
+DATABASE_HEADER HeaderFor(const std::vector<COLUMN_ENTRY>& columns, int32_t records,
+                          int32_t deleted = 0);
 // Columns with their Offsets filled in as a packed table, as Create would write them.
 std::vector<COLUMN_ENTRY> Packed(std::vector<COLUMN_ENTRY> columns);
 

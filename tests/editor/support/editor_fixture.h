@@ -25,8 +25,7 @@ using reminders_file::RemindersFile;
 // event loop every 10 ms, so it works while the test waits inside a modal loop; a window
 // that does not come up within timeoutMs fails the test, and then every open dialog is
 // cancelled and every alert closed, so that the test does not hang.
-void WhenWindowUp(const QString& title, std::function<void(QWidget*)> act,
-                  int timeoutMs = 5000);
+void WhenWindowUp(const QString& title, std::function<void(QWidget*)> act, int timeoutMs = 5000);
 
 // While it lives, answers every information alert that comes up: keeps its text and the
 // label of its default button, presses its first button (its default one with

@@ -6,8 +6,8 @@
 //   quiet            do not disturb: each later notification is closed at once, its
 //                    NotificationClosed (reason 1) sent before the answer to Notify
 // Lines out: "ready", "notify ID APP ICON SUMMARY BODY ACTIONS URGENCY RESIDENT TIMEOUT
-// IMAGE" (actions joined by "|", IMAGE "WxH" or "none"), "close ID", "quiet" (taken). A line break in a
-// field is written as the two characters "\n".
+// IMAGE" (actions joined by "|", IMAGE "WxH" or "none"), "close ID", "quiet" (taken). A line break
+// in a field is written as the two characters "\n".
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -18,8 +18,8 @@
 #include <QTextStream>
 #include <QVariantMap>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -67,11 +67,13 @@ public slots:
         return QStringLiteral("notification_test_server");
     }
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
+                const QString& body, const QStringList& actions, const QVariantMap& hints,
+                int timeout) {
         uint id = replaces ? replaces : ++last_;
-        Say({QStringLiteral("notify"), QString::number(id), app, icon, summary, body, actions.join('|'),
-             QString::number(hints.value(QStringLiteral("urgency"), 1).toInt()),
-             hints.value(QStringLiteral("resident")).toBool() ? QStringLiteral("resident") : QStringLiteral("-"),
+        Say({QStringLiteral("notify"), QString::number(id), app, icon, summary, body,
+             actions.join('|'), QString::number(hints.value(QStringLiteral("urgency"), 1).toInt()),
+             hints.value(QStringLiteral("resident")).toBool() ? QStringLiteral("resident")
+                                                              : QStringLiteral("-"),
              QString::number(timeout), ImageSize(hints)});
         if (quiet_) Emit(QStringLiteral("NotificationClosed"), {id, uint(1)});
         return id;

@@ -38,8 +38,14 @@ inline int64_t SampleSum(const std::vector<int16_t>& samples) {
 inline bool WriteWav(const std::string& path, const std::vector<int16_t>& samples) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    auto u32 = [file](uint32_t v) { uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; std::fwrite(b, 1, 4, file); };
-    auto u16 = [file](uint16_t v) { uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)}; std::fwrite(b, 1, 2, file); };
+    auto u32 = [file](uint32_t v) {
+        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        std::fwrite(b, 1, 4, file);
+    };
+    auto u16 = [file](uint16_t v) {
+        uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        std::fwrite(b, 1, 2, file);
+    };
     uint32_t dataSize = uint32_t(samples.size() * 2);
     std::fwrite("RIFF", 1, 4, file);
     u32(36 + dataSize);
@@ -90,17 +96,33 @@ public:
     }
 
 private:
-    static std::atomic<bool>& synced() { static std::atomic<bool> on{false}; return on; }
-    static std::atomic<int>& made() { static std::atomic<int> n{0}; return n; }
-    static std::atomic<int>& finished() { static std::atomic<int> n{0}; return n; }
-    static std::atomic<int64_t>& bytes() { static std::atomic<int64_t> n{0}; return n; }
-    static std::atomic<int64_t>& sum() { static std::atomic<int64_t> n{0}; return n; }
+    static std::atomic<bool>& synced() {
+        static std::atomic<bool> on{false};
+        return on;
+    }
+    static std::atomic<int>& made() {
+        static std::atomic<int> n{0};
+        return n;
+    }
+    static std::atomic<int>& finished() {
+        static std::atomic<int> n{0};
+        return n;
+    }
+    static std::atomic<int64_t>& bytes() {
+        static std::atomic<int64_t> n{0};
+        return n;
+    }
+    static std::atomic<int64_t>& sum() {
+        static std::atomic<int64_t> n{0};
+        return n;
+    }
 
     static void OnBuffer(GstElement*, GstBuffer* buffer, GstPad*, gpointer) {
         GstMapInfo map;
         if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
         int64_t total = 0;
-        for (gsize i = 0; i + 1 < map.size; i += 2) total += int16_t(map.data[i] | (map.data[i + 1] << 8));
+        for (gsize i = 0; i + 1 < map.size; i += 2)
+            total += int16_t(map.data[i] | (map.data[i + 1] << 8));
         bytes() += int64_t(map.size);
         sum() += total;
         gst_buffer_unmap(buffer, &map);
@@ -110,9 +132,10 @@ private:
 
     static GstElement* MakeSink() {
         std::string description =
-            std::string("audioconvert ! audioresample ! "
-                        "capsfilter caps=audio/x-raw,format=S16LE,rate=8000,channels=1 ! "
-                        "fakesink name=counter signal-handoffs=true sync=") +
+            std::string(
+                "audioconvert ! audioresample ! "
+                "capsfilter caps=audio/x-raw,format=S16LE,rate=8000,channels=1 ! "
+                "fakesink name=counter signal-handoffs=true sync=") +
             (synced() ? "true" : "false");
         GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, nullptr);
         if (!bin) return nullptr;

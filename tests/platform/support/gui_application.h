@@ -1,5 +1,6 @@
 // The one QApplication of a GUI test executable, made on first use (the tests run on the
-// offscreen platform, without the machine's printers), and a wait that keeps the event loop turning.
+// offscreen platform, without the machine's printers), and a wait that keeps the event loop
+// turning.
 #pragma once
 
 #include <gtest/gtest.h>

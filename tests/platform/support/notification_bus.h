@@ -17,7 +17,8 @@ public:
     // withServer false: the bus alone, no notification server on it.
     explicit NotificationBus(bool withServer = true) {
         bus_.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address")});
         if (!bus_.waitForReadyRead(5000)) return;
         address_ = QString::fromUtf8(bus_.readLine()).trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
@@ -26,7 +27,8 @@ public:
             return;
         }
         server_.start(QStringLiteral(NOTIFICATION_TEST_SERVER), {});
-        ready_ = WaitUntil([this] { return Read(), lines_.contains(QStringLiteral("ready")); }, 5000);
+        ready_ =
+            WaitUntil([this] { return Read(), lines_.contains(QStringLiteral("ready")); }, 5000);
     }
     ~NotificationBus() {
         for (QProcess* process : {&server_, &bus_}) {

@@ -31,7 +31,10 @@ private:
         last_ = dialog;
         answered_ << QString::fromLatin1(dialog->metaObject()->className());
         modalities_.push_back(dialog->windowModality());
-        if (answers_[next_++]) dialog->accept(); else dialog->reject();
+        if (answers_[next_++])
+            dialog->accept();
+        else
+            dialog->reject();
     }
 
     std::vector<bool> answers_;

@@ -53,8 +53,9 @@ inline QString Title(const QString& pdf) {
 // The text of one page with its layout kept (pdftotext -layout).
 inline QString LayoutText(const QString& pdf, int page = 1) {
     const QString number = QString::number(page);
-    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), number,
-                                             QStringLiteral("-l"), number, pdf, QStringLiteral("-")});
+    return Run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-f"), number, QStringLiteral("-l"),
+                number, pdf, QStringLiteral("-")});
 }
 
 // One page rendered at 72 dpi into pngBase + ".png"; a null image on failure.

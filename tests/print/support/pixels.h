@@ -22,7 +22,9 @@ int Count(const QImage& image, const QRect& area, Test test) {
 }
 
 inline int CountDark(const QImage& image, const QRect& area) { return Count(image, area, IsDark); }
-inline int CountLight(const QImage& image, const QRect& area) { return Count(image, area, IsLight); }
+inline int CountLight(const QImage& image, const QRect& area) {
+    return Count(image, area, IsLight);
+}
 
 // The leftmost and rightmost column of area holding a pixel for which test holds, or -1.
 template <typename Test>

@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -45,19 +45,19 @@ bool Answers(int port) {
     return ok;
 }
 
-
 }  // namespace
 
-RadicaleServer::RadicaleServer(const std::string& dir, const std::string& user, const std::string& password)
+RadicaleServer::RadicaleServer(const std::string& dir, const std::string& user,
+                               const std::string& password)
     : dir_(dir) {
     int port = FreePort();
     if (port < 0) return;
     std::ofstream(dir + "/users") << user << ":" << password << "\n";
-    std::ofstream(dir + "/radicale.conf") << "[server]\nhosts = 127.0.0.1:" << port
-                                          << "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " << dir
-                                          << "/users\nhtpasswd_encryption = plain\n[rights]\ntype = owner_only\n"
-                                          << "[storage]\nfilesystem_folder = " << dir
-                                          << "/collections\n[logging]\nlevel = warning\n";
+    std::ofstream(dir + "/radicale.conf")
+        << "[server]\nhosts = 127.0.0.1:" << port
+        << "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " << dir
+        << "/users\nhtpasswd_encryption = plain\n[rights]\ntype = owner_only\n"
+        << "[storage]\nfilesystem_folder = " << dir << "/collections\n[logging]\nlevel = warning\n";
     std::string config = dir + "/radicale.conf", log = dir + "/radicale.log";
     pid_ = fork();
     if (pid_ == 0) {
@@ -66,13 +66,21 @@ RadicaleServer::RadicaleServer(const std::string& dir, const std::string& user, 
         execl("/usr/bin/python3", "python3", "-m", "radicale", "--config", config.c_str(), nullptr);
         _exit(127);
     }
-    for (int i = 0; i < 200 && !Answers(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 200 && !Answers(port); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     url_ = "http://127.0.0.1:" + std::to_string(port) + "/" + user + "/tocsinet/";
-    std::string make = "/usr/bin/python3 -c \"import base64,http.client,sys;"
-                       "c=http.client.HTTPConnection('127.0.0.1'," + std::to_string(port) + ");"
-                       "a=base64.b64encode(b'" + user + ":" + password + "').decode();"
-                       "c.request('MKCALENDAR','/" + user + "/tocsinet/',headers={'Authorization':'Basic '+a});"
-                       "sys.exit(0 if c.getresponse().status==201 else 1)\"";
+    std::string make =
+        "/usr/bin/python3 -c \"import base64,http.client,sys;"
+        "c=http.client.HTTPConnection('127.0.0.1'," +
+        std::to_string(port) +
+        ");"
+        "a=base64.b64encode(b'" +
+        user + ":" + password +
+        "').decode();"
+        "c.request('MKCALENDAR','/" +
+        user +
+        "/tocsinet/',headers={'Authorization':'Basic '+a});"
+        "sys.exit(0 if c.getresponse().status==201 else 1)\"";
     if (!Answers(port) || std::system(make.c_str()) != 0) Stop();
 }
 
@@ -92,7 +100,8 @@ std::string RadicaleServer::StoredItems() const {
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ics") == 0) names.push_back(name);
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ics") == 0)
+                names.push_back(name);
         }
         closedir(dir);
     }

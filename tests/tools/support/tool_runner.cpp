@@ -1,7 +1,7 @@
 #include "tools/support/tool_runner.h"
 
-#include <cstdlib>
 #include <sys/wait.h>
+#include <cstdlib>
 
 namespace {
 
@@ -48,4 +48,3 @@ int RunShell(const std::string& commandLine) {
     }
     return ExitStatus(std::system(command.c_str()));
 }
-
