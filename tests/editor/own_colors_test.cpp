@@ -76,26 +76,38 @@ protected:
                     window->findChild<platform::ColumnListView*>());
     }
 
-    QPalette saved_;
+    // Makes the four windows the tests look at, none of them shown: a Reminder dialog, the
+    // Options dialog, the About box and the editor on file.
+    void MakeWindows() {
+        reminder = new ReminderDialog(100, 100, "Add a reminder", &record_,
+                                      DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
+        options = new OptionsDialog(100, 100, home_.filePath("Tocsinet.ini").toUtf8().constData(),
+                                    nullptr);
+        about = new AboutBox(200, 200, "About...", "Tocsinet", "1.1b", "Quillfen", "(c)", "www",
+                             nullptr);
+        editor = new ReminderListWindow("Tocsinet editor", file.Database(),
+                                        "/nonexistent/Tocsinet.ini", "/nonexistent/help.html");
+        windows_ = {reminder, options, about, editor};
+    }
+
+    editor_test::RemindersFile file;
+    ReminderDialog* reminder = nullptr;
+    OptionsDialog* options = nullptr;
+    AboutBox* about = nullptr;
+    ReminderListWindow* editor = nullptr;
     std::vector<QPointer<QWidget>> windows_;
+
+private:
+    REMINDER_DATA record_ = {};
+    QTemporaryDir home_;
+    QPalette saved_;
 };
 
 TEST_F(OwnColorsTest, DialogsAndTheEditorReadTheSameUnderADarkTheme) {
-    REMINDER_DATA record = {};
-    auto* reminder = new ReminderDialog(100, 100, "Add a reminder", &record,
-                                        DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
-    QTemporaryDir home;
-    auto* options =
-        new OptionsDialog(100, 100, home.filePath("Tocsinet.ini").toUtf8().constData(), nullptr);
-    auto* about =
-        new AboutBox(200, 200, "About...", "Tocsinet", "1.1b", "Quillfen", "(c)", "www", nullptr);
-    editor_test::RemindersFile file;
     file.Add(Reminder(FREQ_DAILY, "Stand-up", 9, 30));
-    auto* editor = new ReminderListWindow("Tocsinet editor", file.Database(),
-                                          "/nonexistent/Tocsinet.ini", "/nonexistent/help.html");
-    windows_ = {reminder, options, about, editor};
-    for (QWidget* window : {static_cast<QWidget*>(reminder), static_cast<QWidget*>(options)})
-        window->show();
+    MakeWindows();
+    reminder->show();
+    options->show();
     ProcessPending();
     for (QWidget* window : windows_) ExpectReadable(window);
 
@@ -127,18 +139,7 @@ Qt::WindowFlags FlagsOfAlert(const std::function<void()>& ask) {
 }
 
 TEST_F(OwnColorsTest, DialogsAlertsAndTheAboutBoxHaveACloseBoxOnlyAndTheEditorNoMaximise) {
-    REMINDER_DATA record = {};
-    auto* reminder = new ReminderDialog(100, 100, "Add a reminder", &record,
-                                        DIALOG_OK_BUTTON | DIALOG_CANCEL_BUTTON);
-    QTemporaryDir home;
-    auto* options =
-        new OptionsDialog(100, 100, home.filePath("Tocsinet.ini").toUtf8().constData(), nullptr);
-    auto* about =
-        new AboutBox(200, 200, "About...", "Tocsinet", "1.1b", "Quillfen", "(c)", "www", nullptr);
-    editor_test::RemindersFile file;
-    auto* editor = new ReminderListWindow("Tocsinet editor", file.Database(),
-                                          "/nonexistent/Tocsinet.ini", "/nonexistent/help.html");
-    windows_ = {reminder, options, about, editor};
+    MakeWindows();
     const struct {
         const char* window;
         Qt::WindowFlags flags;
