@@ -180,29 +180,20 @@ namespace {
 
 // The temporary and backup paths that Compress uses, as its file calls see them.
 std::string createdPath, linkedPath;
-const FILE_OPS RecordingOps = {
-    [](char* path) {
+const FILE_OPS RecordingOps = [] {
+    FILE_OPS ops = SystemFileOps;
+    ops.CreateUnique = [](char* path) {
         const int fd = SystemFileOps.CreateUnique(path);
         createdPath = path;
         return fd;
-    },
-    SystemFileOps.Own,
-    SystemFileOps.Write,
-    SystemFileOps.Sync,
-    SystemFileOps.Close,
-    SystemFileOps.Rename,
-    [](const char* existing, char* path) {
+    };
+    ops.LinkUnique = [](const char* existing, char* path) {
         const int result = SystemFileOps.LinkUnique(existing, path);
         linkedPath = path;
         return result;
-    },
-    SystemFileOps.Remove,
-    SystemFileOps.SyncDirectory,
-    SystemFileOps.Lock,
-    SystemFileOps.DataSync,
-    SystemFileOps.Open,
-    SystemFileOps.Map,
-};
+    };
+    return ops;
+}();
 
 void FillThree(const std::string& path) {
     DATABASE maker;
@@ -541,24 +532,14 @@ TEST_F(CompressTest, AFailureAtAnyFileCallLosesNothing) {
 
 namespace {
 
-const FILE_OPS NoHardLinkOps = {
-    SystemFileOps.CreateUnique,
-    SystemFileOps.Own,
-    SystemFileOps.Write,
-    SystemFileOps.Sync,
-    SystemFileOps.Close,
-    SystemFileOps.Rename,
-    [](const char*, char*) {
+const FILE_OPS NoHardLinkOps = [] {
+    FILE_OPS ops = SystemFileOps;
+    ops.LinkUnique = [](const char*, char*) {
         errno = EPERM;
         return -1;
-    },
-    SystemFileOps.Remove,
-    SystemFileOps.SyncDirectory,
-    SystemFileOps.Lock,
-    SystemFileOps.DataSync,
-    SystemFileOps.Open,
-    SystemFileOps.Map,
-};
+    };
+    return ops;
+}();
 
 }  // namespace
 
