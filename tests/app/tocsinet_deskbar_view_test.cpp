@@ -33,6 +33,7 @@
 #include "platform/window.h"
 #include "reminders/reminder_occasion.h"
 #include "reminders/reminder_window.h"
+#include "support/read_only_files.h"
 
 namespace {
 
@@ -388,25 +389,6 @@ TEST_F(DeskbarViewTest, AMissingOrDamagedDatabaseHoldsNoReminders) {
     }
 }
 
-// The file system refuses to open the reminders file for writing (EROFS) and every write
-// the store attempts is counted.
-int storeWrites = 0;
-const FILE_OPS ReadOnlyFileOps = [] {
-    FILE_OPS ops = SystemFileOps;
-    ops.Open = [](const char* path, int flags) {
-        if ((flags & O_ACCMODE) != O_RDONLY) {
-            errno = EROFS;
-            return -1;
-        }
-        return SystemFileOps.Open(path, flags);
-    };
-    ops.Write = [](int fd, iovec* parts, int count, int64_t position) {
-        ++storeWrites;
-        return SystemFileOps.Write(fd, parts, count, position);
-    };
-    return ops;
-}();
-
 std::string FileBytes(const std::string& path) {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
@@ -429,7 +411,7 @@ TEST_F(DeskbarViewTest, AReadOnlyFileIsReportedOnceAndFiresNothingUntilItIsWrita
     qputenv("TOCSINET_MESSAGES_TO_STDERR", "1");  // a message box would wait for a click
     struct tm now = March7(9, 30);
     {
-        storeWrites = 0;
+        readOnlyWrites = 0;
         const SCOPED_FILE_OPS readOnly(&ReadOnlyFileOps);
         auto view = MakeView();
         testing::internal::CaptureStderr();
@@ -442,7 +424,7 @@ TEST_F(DeskbarViewTest, AReadOnlyFileIsReportedOnceAndFiresNothingUntilItIsWrita
                   1u)
             << said;
         EXPECT_TRUE(AlertWindows().isEmpty());
-        EXPECT_EQ(storeWrites, 0);
+        EXPECT_EQ(readOnlyWrites, 0);
         EXPECT_EQ(FileBytes(path), before);
 
         // The file becomes writable while the host runs: the next check fires.

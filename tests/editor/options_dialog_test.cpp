@@ -6,6 +6,7 @@
 #include "editor/support/editor_fixture.h"
 #include "platform/fonts.h"
 #include "platform/text_control.h"
+#include "support/read_only_files.h"
 #include "util/colors.h"
 #include "util/drawing_helpers.h"
 
@@ -466,7 +467,7 @@ TEST_F(IncrYearsTest, ASecondPressMovesNothingMoreAndCancelKeepsTheMove) {
 // A read-only file takes no move: the store's message says so, once, and nothing moves.
 TEST_F(IncrYearsTest, AReadOnlyFileIsReportedOnceAndNothingMoves) {
     file_.Add(DateReminder("Vet", 5, 1, 2000, 9, 0, 1));  // a second fired one
-    const SCOPED_FILE_OPS readOnly(&editor_test::ReadOnlyFileOps);
+    const SCOPED_FILE_OPS readOnly(&ReadOnlyFileOps);
     DATABASE reader(file_.Path().c_str());
     ASSERT_EQ(reader.IsReadOnly(), 1);
     Open(&reader);

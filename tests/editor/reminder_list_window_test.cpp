@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/system_colors.h"
 #include "platform/text_control.h"
+#include "support/read_only_files.h"
 #include "util/drawing_helpers.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,6 @@ namespace {
 
 using editor_test::AlertAnswerer;
 using editor_test::DateReminder;
-using editor_test::ReadOnlyFileOps;
 using editor_test::Reminder;
 using editor_test::WhenWindowUp;
 using test_support::ProcessPending;

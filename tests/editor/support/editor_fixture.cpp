@@ -11,23 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <fcntl.h>
-
-#include <cerrno>
-
 namespace editor_test {
-
-const FILE_OPS ReadOnlyFileOps = [] {
-    FILE_OPS ops = SystemFileOps;
-    ops.Open = [](const char* path, int flags) {
-        if ((flags & O_ACCMODE) != O_RDONLY) {
-            errno = EROFS;
-            return -1;
-        }
-        return SystemFileOps.Open(path, flags);
-    };
-    return ops;
-}();
 
 namespace {
 

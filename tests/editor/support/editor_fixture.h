@@ -3,7 +3,6 @@
 // modal loop (a dialog, an information alert).
 #pragma once
 
-#include "db/file_ops.h"
 #include "platform/support/gui_application.h"
 #include "print/support/reminders_file.h"
 
@@ -41,9 +40,5 @@ private:
     QTimer timer_;
     std::function<void(const QString&)> onAnswered_;
 };
-
-// A file system that refuses to open files for writing (EROFS): a store opened while it is
-// in force (SCOPED_FILE_OPS) opens its file for reading only.
-extern const FILE_OPS ReadOnlyFileOps;
 
 }  // namespace editor_test
