@@ -6,7 +6,6 @@
 // Activate and ContextMenu as the tray's clicks.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDBusArgument>
@@ -16,9 +15,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,6 +28,7 @@
 #include <string>
 
 #include "app/deskbar_icons.h"
+#include "app/support/program_home.h"
 #include "platform/bitmap.h"
 #include "platform/crisp_icon.h"
 #include "platform/support/gui_application.h"
@@ -160,20 +158,12 @@ protected:
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
         }
-        ASSERT_TRUE(home_.isValid());
-        const QString runtime = home_.filePath("runtime");
-        ASSERT_TRUE(QDir().mkdir(runtime));
-        ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        if (GetParam().wayland && QStandardPaths::findExecutable("weston").isEmpty())
+            GTEST_SKIP() << "weston is not installed";
+        ASSERT_NO_FATAL_FAILURE(PrepareProgramHome(home_));
+        const QString runtime = RuntimeDir(home_);
         if (GetParam().wayland) {
-            if (QStandardPaths::findExecutable("weston").isEmpty())
-                GTEST_SKIP() << "weston is not installed";
-            QProcessEnvironment westonEnvironment = QProcessEnvironment::systemEnvironment();
-            westonEnvironment.insert("XDG_RUNTIME_DIR", runtime);
-            display_.setProcessEnvironment(westonEnvironment);
-            display_.start("weston", {"--backend=headless-backend.so", "--socket=wayland-sni-test",
-                                      "--idle-time=0"});
-            ASSERT_TRUE(
-                Eventually([&] { return QFile::exists(runtime + "/wayland-sni-test"); }, 10000));
+            ASSERT_NO_FATAL_FAILURE(StartHeadlessWeston(display_, runtime, "wayland-sni-test"));
         } else {
             display_.start("Xvfb",
                            {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
@@ -196,10 +186,6 @@ protected:
         ASSERT_TRUE(connection_->registerService(
             QStringLiteral("org.kde.StatusNotifierHost-%1").arg(getpid())));
 
-        for (const char* tool : {"tocsinet", "tocsinet-db"}) {
-            ASSERT_TRUE(
-                QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
-        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (GetParam().wayland) {
             environment.remove("DISPLAY");

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/support/program_home.h"
 #include "db/database.h"
 #include "platform/support/gui_application.h"
 #include "platform/support/notification_bus.h"
@@ -55,14 +56,9 @@ bool Eventually(const std::function<bool()>& done, int timeoutMs) {
 class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home_.isValid() && elsewhere_.isValid());
-        runtime_ = home_.filePath("runtime");
-        ASSERT_TRUE(QDir().mkdir(runtime_));
-        ASSERT_EQ(chmod(QFile::encodeName(runtime_).constData(), 0700), 0);
-        for (const char* tool : {"tocsinet", "tocsinet-db"}) {
-            ASSERT_TRUE(
-                QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
-        }
+        ASSERT_TRUE(elsewhere_.isValid());
+        ASSERT_NO_FATAL_FAILURE(PrepareProgramHome(home_));
+        runtime_ = RuntimeDir(home_);
         ASSERT_EQ(Tool({"create", "Tocsinet.db", "--reminders"}), 0);
         ASSERT_EQ(Tool({"add", "Tocsinet.db", "--daily", "00:00", "Stand-up"}), 0);  // due all day
         ASSERT_EQ(Tool({"add", "Tocsinet.db", "--daily", "23:59", "Deleted"}), 0);

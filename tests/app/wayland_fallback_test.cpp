@@ -5,15 +5,12 @@
 // of its decorations, by which the user moves it.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "app/support/program_home.h"
 #include "platform/support/gui_application.h"
 
 namespace {
@@ -27,22 +24,12 @@ protected:
         for (const char* tool : {"weston", "weston-debug"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
-        ASSERT_TRUE(home_.isValid());
-        const QString runtime = home_.filePath("runtime");
-        ASSERT_TRUE(QDir().mkdir(runtime));
-        ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        ASSERT_NO_FATAL_FAILURE(PrepareProgramHome(home_));
+        ASSERT_NO_FATAL_FAILURE(
+            StartHeadlessWeston(weston_, RuntimeDir(home_), kSocket, {"--debug"}));
         environment_ = QProcessEnvironment::systemEnvironment();
-        environment_.insert("XDG_RUNTIME_DIR", runtime);
+        environment_.insert("XDG_RUNTIME_DIR", RuntimeDir(home_));
         environment_.insert("WAYLAND_DISPLAY", kSocket);
-        weston_.setProcessEnvironment(environment_);
-        weston_.start("weston", {"--backend=headless-backend.so", "--socket=" + kSocket,
-                                 "--idle-time=0", "--debug"});
-        ASSERT_TRUE(
-            test_support::WaitUntil([&] { return QFile::exists(runtime + "/" + kSocket); }, 10000));
-
-        for (const char* tool : {"tocsinet", "tocsinet-db"})
-            ASSERT_TRUE(
-                QFile::copy(QStringLiteral(TOCSINET_BINARY_DIR "/") + tool, home_.filePath(tool)));
         environment_.remove("DISPLAY");
         environment_.remove("DBUS_SESSION_BUS_ADDRESS");  // no bus, so no tray of any kind
         environment_.insert("QT_QPA_PLATFORM", "wayland");
