@@ -57,26 +57,42 @@ mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 cd "$work"
 home=$HOME/.local/share/Tocsinet
 entry=$HOME/.config/autostart/$id.desktop
-cleanup() { "$prefix/bin/tocsinet" --quit >/dev/null 2>&1 || true; }
+starter=
+cleanup() {
+  [ -z "$starter" ] || kill "$starter" 2>/dev/null || true
+  "$prefix/bin/tocsinet" --quit >/dev/null 2>&1 || true
+}
 trap cleanup EXIT
 
 "$prefix/bin/tocsinet-db" add --daily 00:00 "Installed" >/dev/null || fail "tocsinet-db add without FILE"
 [ -f "$home/Tocsinet.db" ] || fail "tocsinet-db made no home"
-"$prefix/bin/tocsinet" 2>"$work/first.err" || fail "first start"
-grep -q "start whenever you log in" "$work/first.err" || fail "the first start did not say so: $(cat "$work/first.err")"
-[ "$(stat -c %a "$home")" = 700 ] || fail "home mode $(stat -c %a "$home")"
-for f in Tocsinet.db Tocsinet.ini; do
-  [ "$(stat -c %a "$home/$f")" = 600 ] || fail "$f mode"
-done
-grep -qx "Exec=$(readlink -f "$prefix/bin/tocsinet")" "$entry" || fail "autostart entry: $(cat "$entry" 2>&1)"
+# The first start's message is a real box here, which nobody answers: the icon is up and
+# the reminder fires while it waits.
+env -u TOCSINET_MESSAGES_TO_STDERR "$prefix/bin/tocsinet" 2>"$work/first.err" &
+starter=$!
 today=$(date +%-d)
 for _ in $(seq 100); do
   fired=$("$prefix/bin/tocsinet-db" export "$home/Tocsinet.db" --delimiter ' ' | awk '{print $NF}')
   [ "$fired" = "$today" ] && break
   sleep 0.1
 done
-[ "$fired" = "$today" ] || fail "the reminder did not fire from the new home ($fired)"
+[ "$fired" = "$today" ] || fail "the reminder did not fire from the new home while the first start's message waited ($fired)"
+kill -0 "$starter" 2>/dev/null || fail "the first start said nothing: $(cat "$work/first.err")"
+kill "$starter"
+wait "$starter" 2>/dev/null || true
+starter=
+[ "$(stat -c %a "$home")" = 700 ] || fail "home mode $(stat -c %a "$home")"
+for f in Tocsinet.db Tocsinet.ini; do
+  [ "$(stat -c %a "$home/$f")" = 600 ] || fail "$f mode"
+done
+grep -qx "Exec=$(readlink -f "$prefix/bin/tocsinet")" "$entry" || fail "autostart entry: $(cat "$entry" 2>&1)"
+"$prefix/bin/tocsinet" --quit || fail "--quit"
 
+# What the first start says, from a home whose settings are made anew.
+rm "$home/Tocsinet.ini" "$entry"
+"$prefix/bin/tocsinet" 2>"$work/first.err" || fail "first start"
+grep -q "start whenever you log in" "$work/first.err" || fail "the first start did not say so: $(cat "$work/first.err")"
+[ -e "$entry" ] || fail "no autostart entry"
 "$prefix/bin/tocsinet" --quit || fail "--quit"
 "$prefix/bin/tocsinet" 2>"$work/second.err" || fail "second start"
 ! grep -q "log in" "$work/second.err" || fail "said it twice"

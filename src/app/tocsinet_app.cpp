@@ -27,7 +27,6 @@ TocsinetApp::TocsinetApp(int& argc, char** argv, const char* homeDir) : QApplica
                              " in " + HomeDir + "!";
         MessageBox(failed.c_str());
     } else {
-        if (firstStart) StartAtLogin();
         // A home directory that cannot be named whole would have the item work on files
         // somewhere else: no item then.
         bool added = HomeDir[0] != '\0';
@@ -43,6 +42,8 @@ TocsinetApp::TocsinetApp(int& argc, char** argv, const char* homeDir) : QApplica
                           PRODUCT_NAME);
             MessageBox(text);
         }
+        // Said once the icon is up: the reminders fire while the message waits for the user.
+        if (firstStart) StartAtLogin();
     }
     QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
 }
